@@ -1,0 +1,144 @@
+// Window services: window classes, windows with window procedures, the message queue fed by
+// the backend's events, the cursor count and clip, painting, icons.
+#pragma once
+#include "platform/win_types.h"
+
+// Messages.
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONUP = 0x0208;
+
+// WM_ACTIVATE: low word of wParam.
+inline constexpr WORD WA_INACTIVE = 0;
+inline constexpr WORD WA_ACTIVE = 1;
+
+// Virtual keys of the key messages.
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_MENU = 0x12;
+
+inline constexpr UINT PM_NOREMOVE = 0;
+inline constexpr UINT PM_REMOVE = 1;
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOW = 5;
+
+inline constexpr UINT CS_DBLCLKS = 0x8;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+struct WNDCLASSEXA {
+  UINT cbSize = 0;
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  const char* lpszMenuName = nullptr;
+  const char* lpszClassName = nullptr;
+  HICON hIconSm = nullptr;
+};
+
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  POINT pt{0, 0};
+};
+
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  BOOL fErase = FALSE;
+  RECT rcPaint{0, 0, 0, 0};
+};
+
+// Registers a class by name (case-insensitive); a second class of the same name fails and
+// returns 0, as does a class without a name or a procedure. Can fail: "RegisterClassExA".
+WORD RegisterClassExA(const WNDCLASSEXA* window_class);
+// A window of a registered class, hidden until ShowWindow. Can fail: "CreateWindowExA".
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style,
+                     int x, int y, int width, int height, HWND parent, void* menu,
+                     HINSTANCE instance, void* parameter);
+BOOL DestroyWindow(HWND window);
+
+// Takes the next posted message for `filter` (null: any window), after handing every event
+// the backend has waiting to the platform services. Messages outside [first, last] stay
+// queued unless both are 0. A window that needs painting gets WM_PAINT once the queue has
+// nothing else for it.
+BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove);
+// Key messages are already translated (no character messages are made); TRUE for them.
+BOOL TranslateMessage(const MSG* message);
+// Runs the window procedure of the message's window and returns its result.
+LRESULT DispatchMessageA(const MSG* message);
+// Adds a message to the window's queue.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The default handling: WM_PAINT validates the window, WM_ERASEBKGND answers 1, the rest 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Showing the window shows the backend's screen (SW_HIDE hides it) and makes the window
+// the one the backend's focus, key, button and close events are addressed to. Returns
+// whether the window was visible before.
+BOOL ShowWindow(HWND window, int command);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL SetWindowTextA(HWND window, const char* text);
+
+// The display counter: the cursor shows while it is 0 or more. Returns the new count.
+int ShowCursor(BOOL show);
+// Confines the cursor to `rect` (screen pixels); null frees it.
+BOOL ClipCursor(const RECT* rect);
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// The program's icon for resource number 1 (the only one it has); null for others.
+HICON LoadIconA(HINSTANCE instance, const char* name);
+constexpr const char* MAKEINTRESOURCEA(int number) {
+  return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(number));
+}
+
+// Platform-internal: a service that watches a window's dispatched messages after its
+// procedure has run (DirectDraw in exclusive mode watches activation).
+class WindowWatcher {
+ public:
+  virtual ~WindowWatcher() = default;
+  virtual void window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+};
+void window_watch(HWND window, WindowWatcher* watcher);  // null stops watching
+
+// Tests: the window facts the services keep.
+struct WindowFacts {
+  bool exists = false;
+  bool visible = false;
+  bool needs_paint = false;
+  RECT rect{0, 0, 0, 0};
+  const char* title = "";
+  const char* class_name = "";
+};
+WindowFacts window_facts(HWND window);
+int cursor_show_count();
+bool cursor_clip(RECT* rect);  // true with the rectangle while the cursor is confined
+// Forgets every window, class and queued message and the cursor state (test set-up).
+void user_reset();
