@@ -1,11 +1,16 @@
 // The table of built-in libraries: each service adds its create entry here.
 #include "platform/libraries.h"
 
+#include "platform/dinput.h"
+
 namespace {
 // DDRAW.DLL, DINPUT.DLL and DSOUND.DLL join as their services land.
 constexpr LibraryExport no_exports[] = {{nullptr, nullptr}};
+const LibraryExport dinput_exports[] = {
+    {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)}, {nullptr, nullptr}};
 constexpr BuiltinLibrary builtin[] = {
     {"KERNEL32.DLL", no_exports},
+    {"DINPUT.DLL", dinput_exports},
     {nullptr, nullptr},
 };
 }  // namespace
