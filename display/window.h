@@ -1,0 +1,24 @@
+// The shared multimedia window and its procedure, and the load-counted DirectDraw and
+// DirectInput objects that the display, input and sound libraries share.
+#pragma once
+#include "platform/ddraw.h"
+#include "platform/win_types.h"
+
+class IDirectInput7A;
+
+// Creates the hidden 1 x 1 window of class "MultimediaBase Class" once. 1 when it exists.
+int window_init();
+// The window, or null before a successful window_init.
+HWND window_handle();
+// Activation (screen active, sprites copied aside once per activation period), Alt and Tab
+// releases (copy the sprites aside early); WM_CLOSE and left/right buttons are swallowed.
+LRESULT window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Every load takes a use, whether or not the object could be made; the unload that brings
+// the count to 0 releases the object and its library.
+IDirectDraw7* directdraw_load();
+void directdraw_unload();
+IDirectDraw7* directdraw_object();  // null while not loaded
+IDirectInput7A* directinput_load();
+void directinput_unload();
+IDirectInput7A* directinput_object();
