@@ -2,15 +2,19 @@
 #include "platform/libraries.h"
 
 #include "platform/dinput.h"
+#include "platform/dsound.h"
 
 namespace {
 // DDRAW.DLL, DINPUT.DLL and DSOUND.DLL join as their services land.
 constexpr LibraryExport no_exports[] = {{nullptr, nullptr}};
 const LibraryExport dinput_exports[] = {
     {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)}, {nullptr, nullptr}};
+const LibraryExport dsound_exports[] = {
+    {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)}, {nullptr, nullptr}};
 constexpr BuiltinLibrary builtin[] = {
     {"KERNEL32.DLL", no_exports},
     {"DINPUT.DLL", dinput_exports},
+    {"DSOUND.DLL", dsound_exports},
     {nullptr, nullptr},
 };
 }  // namespace
