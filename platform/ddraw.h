@@ -298,6 +298,9 @@ using DirectDrawCreateExFunction = HRESULT (*)(GUID*, void**, const GUID&, void*
 using DirectDrawInterfaceFactory = HRESULT (*)(IDirectDraw7* owner, void** object);
 void directdraw_interface_register(const GUID& iid, DirectDrawInterfaceFactory factory);
 
+// The description of one of our pixel formats.
+DDPIXELFORMAT directdraw_pixel_format(const PixelFormat& format);
+
 // Tests: the pixel format that later display modes of `depth` bits take (15 and 16 bits:
 // 5-6-5 or 5-5-5; 24 and 32: red mask 0xFF0000 or 0xFF); the defaults come back on reset.
 void directdraw_mode_format_set(int depth, const PixelFormat& format);
