@@ -1,0 +1,251 @@
+// Kernel services: heaps, files with their access rights and dispositions, the library
+// registry, time from the backend, the timer period and process exit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/fault.h"
+#include "platform/kernel.h"
+
+namespace {
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fault_reset();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zuvo_kernel_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  void write_file(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// ---- Heaps ----
+
+// Without HeapDestroy freeing them, the leak checker reports these blocks.
+TEST_F(KernelTest, HeapDestroyFreesEveryBlockStillHeld) {
+  HANDLE heap = HeapCreate(0, 4096, 0);
+  ASSERT_NE(heap, nullptr);
+  void* kept[64];
+  for (int i = 0; i < 64; ++i) kept[i] = HeapAlloc(heap, i % 2 ? HEAP_ZERO_MEMORY : 0, 16 + i * 40);
+  for (int i = 0; i < 64; i += 3) ASSERT_TRUE(HeapFree(heap, 0, kept[i]));
+  for (int i = 1; i < 64; i += 3) kept[i] = HeapReAlloc(heap, 0, kept[i], 5000);
+  EXPECT_TRUE(HeapDestroy(heap));
+}
+
+TEST_F(KernelTest, HeapZeroesOnAllocAndOnGrowth) {
+  HANDLE heap = HeapCreate(HEAP_NO_SERIALIZE, 0, 0);
+  auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 100));
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(block[i], 0);
+  std::memset(block, 0xAB, 100);
+  block = static_cast<unsigned char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, 300));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 300u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(block[i], 0xAB) << i;
+  for (int i = 100; i < 300; ++i) ASSERT_EQ(block[i], 0) << i;
+  HeapDestroy(heap);
+}
+
+TEST_F(KernelTest, HeapRefusesWhatItDoesNotOwnAndKeepsBlocksOnFailure) {
+  HANDLE heap = HeapCreate(0, 0, 256);  // fixed size
+  HANDLE other = HeapCreate(0, 0, 0);
+  void* block = HeapAlloc(heap, 0, 200);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapAlloc(heap, 0, 100), nullptr);  // beyond the maximum
+  EXPECT_EQ(HeapReAlloc(heap, 0, block, 300), nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 200u);  // the old block is intact
+  EXPECT_FALSE(HeapFree(other, 0, block));
+  EXPECT_EQ(HeapAlloc(nullptr, 0, 8), nullptr);
+  fault_fail_next("HeapReAlloc", 1);
+  EXPECT_EQ(HeapReAlloc(heap, 0, block, 100), nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 200u);
+  EXPECT_TRUE(HeapFree(heap, 0, block));
+  HeapDestroy(heap);
+  HeapDestroy(other);
+}
+
+TEST_F(KernelTest, HeapCreateAndAllocFailOnDemand) {
+  fault_fail_next("HeapCreate", 1);
+  EXPECT_EQ(HeapCreate(0, 4096, 0), nullptr);
+  HANDLE heap = HeapCreate(0, 4096, 0);
+  ASSERT_NE(heap, nullptr);
+  fault_fail_next("HeapAlloc", 2, 1);
+  EXPECT_NE(HeapAlloc(heap, 0, 8), nullptr);
+  EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
+  EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
+  EXPECT_NE(HeapAlloc(heap, 0, 8), nullptr);
+  HeapDestroy(heap);
+}
+
+// ---- Files ----
+
+struct OpenCase {
+  const char* what;
+  DWORD access;
+  DWORD disposition;
+  bool exists;      // "hello" is there before the call
+  bool opens;
+  DWORD size;       // after opening
+  bool can_read;
+  bool can_write;
+};
+
+constexpr DWORD rw = GENERIC_READ | GENERIC_WRITE;
+const OpenCase open_cases[] = {
+    {"create always empties", rw, CREATE_ALWAYS, true, true, 0, true, true},
+    {"create always makes", rw, CREATE_ALWAYS, false, true, 0, true, true},
+    {"create new refuses existing", rw, CREATE_NEW, true, false, 0, false, false},
+    {"create new makes", rw, CREATE_NEW, false, true, 0, true, true},
+    {"open existing keeps", rw, OPEN_EXISTING, true, true, 5, true, true},
+    {"open existing needs file", rw, OPEN_EXISTING, false, false, 0, false, false},
+    {"open always keeps", rw, OPEN_ALWAYS, true, true, 5, true, true},
+    {"open always makes", rw, OPEN_ALWAYS, false, true, 0, true, true},
+    {"truncate empties", GENERIC_WRITE, TRUNCATE_EXISTING, true, true, 0, false, true},
+    {"truncate needs file", GENERIC_WRITE, TRUNCATE_EXISTING, false, false, 0, false, false},
+    {"truncate needs write", GENERIC_READ, TRUNCATE_EXISTING, true, false, 0, false, false},
+    {"read only", GENERIC_READ, OPEN_EXISTING, true, true, 5, true, false},
+    {"write only", GENERIC_WRITE, OPEN_EXISTING, true, true, 5, false, true},
+    {"read only create always", GENERIC_READ, CREATE_ALWAYS, true, true, 0, true, false},
+};
+
+TEST_F(KernelTest, CreateFileHonoursDispositionAndAccess) {
+  for (const OpenCase& c : open_cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("f"));
+    if (c.exists) write_file("f", "hello");
+    HANDLE file = CreateFileA(path("f").c_str(), c.access, FILE_SHARE_READ, nullptr, c.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(GetFileSize(file, nullptr), c.size);
+    char byte = 'x';
+    DWORD moved = 99;
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    EXPECT_EQ(WriteFile(file, &byte, 1, &moved, nullptr), c.can_write ? TRUE : FALSE);
+    EXPECT_EQ(moved, c.can_write ? 1u : 0u);
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    const bool has_byte = c.size > 0 || c.can_write;
+    EXPECT_EQ(ReadFile(file, &byte, 1, &moved, nullptr), c.can_read ? TRUE : FALSE);
+    EXPECT_EQ(moved, c.can_read && has_byte ? 1u : 0u);
+    EXPECT_TRUE(CloseHandle(file));
+  }
+}
+
+TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
+  EXPECT_EQ(CreateFileA(path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  fault_fail_next("CreateFileA", 1);
+  EXPECT_EQ(CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  HANDLE file = CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(CloseHandle(file));
+  char byte = 0;
+  DWORD got = 7;
+  EXPECT_FALSE(ReadFile(file, &byte, 1, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {
+  write_file("f", "0123456789");
+  HANDLE file = CreateFileA(path("f").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_EQ(SetFilePointer(file, -1, nullptr, FILE_CURRENT), 3u);
+  EXPECT_EQ(SetFilePointer(file, -2, nullptr, FILE_END), 8u);
+  char bytes[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(file, bytes, 8, &got, nullptr));
+  EXPECT_EQ(got, 2u);
+  EXPECT_STREQ(bytes, "89");
+  EXPECT_EQ(SetFilePointer(file, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  LONG high = 0;
+  EXPECT_EQ(SetFilePointer(file, 1, &high, FILE_BEGIN), 1u);
+  EXPECT_EQ(high, 0);
+  DWORD size_high = 9;
+  EXPECT_EQ(GetFileSize(file, &size_high), 10u);
+  EXPECT_EQ(size_high, 0u);
+  CloseHandle(file);
+}
+
+// ---- Modules and libraries ----
+
+TEST_F(KernelTest, LibrariesLoadByNameWithoutCaseAndCountTheirLoads) {
+  EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+  EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+  EXPECT_EQ(LoadLibraryA("NOSUCH.DLL"), nullptr);
+
+  HMODULE first = LoadLibraryA("kernel32.dll");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(LoadLibraryA("Kernel32"), first);
+  EXPECT_EQ(library_load_count("KERNEL32.DLL"), 2);
+  EXPECT_EQ(GetModuleHandleA("KERNEL32.DLL"), first);
+  EXPECT_EQ(GetProcAddress(first, "NoSuchEntry"), nullptr);
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_FALSE(FreeLibrary(first));
+  EXPECT_EQ(GetModuleHandleA("KERNEL32.DLL"), nullptr);
+
+  library_set_missing("KERNEL32.DLL", true);
+  EXPECT_EQ(LoadLibraryA("KERNEL32.DLL"), nullptr);
+  library_set_missing("KERNEL32.DLL", false);
+  fault_fail_next("LoadLibraryA", 1);
+  EXPECT_EQ(LoadLibraryA("KERNEL32.DLL"), nullptr);
+  EXPECT_EQ(library_load_count("KERNEL32.DLL"), 0);
+}
+
+// ---- Time, identity, timer period, exit ----
+
+class FixedClock : public Backend {
+ public:
+  void window_show(bool) override {}
+  void window_title(const char*) override {}
+  void present(const std::uint32_t*, int, int) override {}
+  bool event_poll(Event&) override { return false; }
+  void pointer_capture(bool) override {}
+  std::uint32_t tick_count() override { return 123456; }
+  std::uint32_t thread_id() override { return 42; }
+  int audio_rate() override { return 0; }
+  void audio_attach(AudioSource*) override {}
+};
+
+TEST_F(KernelTest, TimeAndThreadComeFromTheBackendWhenOneIsSet) {
+  const DWORD before = GetTickCount();
+  EXPECT_GE(GetTickCount(), before);
+  EXPECT_EQ(GetCurrentThreadId(), static_cast<DWORD>(::gettid()));
+  FixedClock clock;
+  backend_set(&clock);
+  EXPECT_EQ(GetTickCount(), 123456u);
+  EXPECT_EQ(GetCurrentThreadId(), 42u);
+  backend_set(nullptr);
+}
+
+TEST_F(KernelTest, TimerPeriodsAreCounted) {
+  EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+  EXPECT_EQ(timer_period_count(), 1);
+  EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+  EXPECT_EQ(timeEndPeriod(1), TIMERR_NOCANDO);
+  EXPECT_EQ(timer_period_count(), 0);
+}
+
+TEST_F(KernelTest, ExitProcessEndsWithItsCode) {
+  EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
