@@ -1,0 +1,33 @@
+// The deterministic backend's clock, event script, frame observer and audio pull.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+
+void HeadlessBackend::script_add(int frame, const Event& event) {
+  auto later = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(script_next_),
+                                script_.end(), frame,
+                                [](int f, const Scripted& s) { return f < s.frame; });
+  script_.insert(later, Scripted{frame, event});
+}
+
+void HeadlessBackend::present(const std::uint32_t* pixels, int width, int height) {
+  if (observer_) observer_(pixels, width, height, frames_presented_);
+  ++frames_presented_;
+}
+
+bool HeadlessBackend::event_poll(Event& out) {
+  if (script_next_ >= script_.size() || script_[script_next_].frame > frames_presented_)
+    return false;
+  out = script_[script_next_++].event;
+  return true;
+}
+
+// Frame n of a 60 Hz display starts at n * 1000 / 60 ms.
+std::uint32_t HeadlessBackend::tick_count() {
+  return clock_start_ + static_cast<std::uint32_t>(frames_presented_ * 1000LL / 60);
+}
+
+void HeadlessBackend::audio_render(std::int16_t* stereo, int frames) {
+  if (audio_source_) audio_source_->audio_render(stereo, frames);
+  else std::fill_n(stereo, static_cast<std::size_t>(frames) * 2, std::int16_t{0});
+}

@@ -1,0 +1,58 @@
+// The deterministic backend: a virtual 60 Hz clock that advances one frame per present,
+// input and focus events scripted by frame number, every presented frame handed to an
+// observer, audio rendered when asked. Presents never wait, so it runs as fast as it can.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+class HeadlessBackend final : public Backend {
+ public:
+  // Sees each presented frame: 0x00RRGGBB pixels, `width` per row, and its number from 0.
+  using FrameObserver =
+      std::function<void(const std::uint32_t* pixels, int width, int height, int frame)>;
+
+  // The clock reads `start_ms` before the first present; the thread id is fixed.
+  void clock_set(std::uint32_t start_ms) { clock_start_ = start_ms; }
+  void thread_id_set(std::uint32_t id) { thread_id_ = id; }
+  // Delivers `event` once `frame` frames have been presented (frame 0: at once), after the
+  // events scripted earlier for the same or an earlier frame.
+  void script_add(int frame, const Event& event);
+  void frame_observer_set(FrameObserver observer) { observer_ = std::move(observer); }
+  // Pulls `frames` stereo frames from the attached source, or silence without one.
+  void audio_render(std::int16_t* stereo, int frames);
+
+  int frames_presented() const { return frames_presented_; }
+  bool shown() const { return shown_; }
+  const std::string& title() const { return title_; }
+  bool pointer_captured() const { return pointer_captured_; }
+
+  void window_show(bool shown) override { shown_ = shown; }
+  void window_title(const char* text) override { title_ = text ? text : ""; }
+  void present(const std::uint32_t* pixels, int width, int height) override;
+  bool event_poll(Event& out) override;
+  void pointer_capture(bool captured) override { pointer_captured_ = captured; }
+  std::uint32_t tick_count() override;
+  std::uint32_t thread_id() override { return thread_id_; }
+  int audio_rate() override { return 48000; }
+  void audio_attach(AudioSource* source) override { audio_source_ = source; }
+
+ private:
+  struct Scripted {
+    int frame;
+    Event event;
+  };
+  std::vector<Scripted> script_;  // ordered by frame, then by when it was added
+  std::size_t script_next_ = 0;
+  FrameObserver observer_;
+  AudioSource* audio_source_ = nullptr;
+  std::uint32_t clock_start_ = 100000;
+  std::uint32_t thread_id_ = 1;
+  int frames_presented_ = 0;
+  bool shown_ = false;
+  bool pointer_captured_ = false;
+  std::string title_;
+};
