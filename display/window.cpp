@@ -3,6 +3,8 @@
 #include "display/window.h"
 
 #include "display/screen.h"
+#include "input/mouse.h"
+#include "platform/dinput.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -18,6 +20,7 @@ struct WindowModule {
   HMODULE directdraw_library;
   int directdraw_loads;
   IDirectInput7A* directinput;
+  HMODULE directinput_library;
   int directinput_loads;
 };
 WindowModule module;
@@ -33,6 +36,7 @@ void backup_once() {
 void deactivate() {
   backup_once();
   screen_state().active = 0;
+  if (IDirectInputDevice7* mouse = mouse_device()) mouse->Unacquire();
 }
 }  // namespace
 
@@ -116,12 +120,28 @@ void directdraw_unload() {
 
 IDirectDraw7* directdraw_object() { return module.directdraw; }
 
-// Counted only until DINPUT.DLL hands out its object here.
+// The library stays loaded even when it made no object; the last unload frees it.
 IDirectInput7A* directinput_load() {
+  if (!module.directinput) {
+    if (!module.directinput_library) module.directinput_library = LoadLibraryA("DINPUT.DLL");
+    auto create = reinterpret_cast<DirectInputCreateExFunction>(
+        GetProcAddress(module.directinput_library, "DirectInputCreateEx"));
+    void* object = nullptr;
+    if (create && SUCCEEDED(create(runtime_instance(), DIRECTINPUT_VERSION, IID_IDirectInput7A,
+                                   &object, nullptr)))
+      module.directinput = static_cast<IDirectInput7A*>(object);
+  }
   ++module.directinput_loads;
   return module.directinput;
 }
 
-void directinput_unload() { --module.directinput_loads; }
+void directinput_unload() {
+  --module.directinput_loads;
+  if (!module.directinput || module.directinput_loads != 0) return;
+  module.directinput->Release();
+  FreeLibrary(module.directinput_library);
+  module.directinput = nullptr;
+  module.directinput_library = nullptr;
+}
 
 IDirectInput7A* directinput_object() { return module.directinput; }

@@ -107,7 +107,9 @@ int mouse_poll() {
   } else if (read == DI_BUFFEROVERFLOW) {
     mouse.row[row_left] = mouse.row[row_right] = 0;  // their releases may be among the lost
   } else if (read == DIERR_INPUTLOST || read == DIERR_NOTACQUIRED) {
-    if (screen_is_active()) device->Acquire();
+    // Only a set-up device: acquiring one whose set-up failed would keep the set-up from
+    // being tried again (levels cannot change while acquired).
+    if (screen_is_active() && device_state == acquired) device->Acquire();
   }
   return result;
 }

@@ -31,7 +31,8 @@ class MouseDevice final : public IDirectInputDevice7 {
 
   void axis_move(LONG& axis, DWORD offset, int movement) {
     if (movement == 0) return;
-    axis += movement;
+    // Relative counters wrap around, as the hardware's do.
+    axis = static_cast<LONG>(static_cast<DWORD>(axis) + static_cast<DWORD>(movement));
     buffer_add(offset, static_cast<DWORD>(movement), true);
   }
 
