@@ -7,6 +7,7 @@
 
 #include "display/screen.h"
 #include "display/window.h"
+#include "input/keyboard.h"
 #include "platform/kernel.h"
 #include "runtime/runtime.h"
 
@@ -81,6 +82,7 @@ int sprites_init() {
   screen.canvas_state = nullptr;
   module.table = table_create(sizeof(Sprite), sprite_table_step, sprite_free);
   if (!window_init()) return 0;
+  if (!keyboard_init()) return 0;
   module.started = true;
   return directdraw_load() ? 1 : 0;
 }

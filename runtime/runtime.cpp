@@ -1,6 +1,8 @@
 // Start and end of the runtime.
 #include "runtime/runtime.h"
 
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "platform/kernel.h"
 #include "runtime/file.h"
 #include "runtime/globals.h"
@@ -26,6 +28,8 @@ void runtime_start() {
 
 // Each library's end step; a library that never started does nothing here.
 void runtime_end() {
+  mouse_end();
+  keyboard_end();
   files_end();
 }
 
