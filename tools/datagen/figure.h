@@ -1,0 +1,16 @@
+// The player's figure: a small round creature with a flame tuft, 60 x 112 pixels with its
+// soles about 106 pixels below its top, and the footprint used for landing.
+#pragma once
+
+#include "tools/datagen/image.h"
+
+namespace datagen {
+
+enum class Pose { FallingLeft, FallingRight, RisingLeft, RisingRight, Diving };
+
+Image figure(Pose pose);
+
+// 60 x 8, opaque under the soles; placed 106 pixels below the figure's top.
+Image landing_shape();
+
+}  // namespace datagen

@@ -1,0 +1,61 @@
+// Pictures in memory: finished 8-bit RGB images and the floating-point canvas art is painted on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace datagen {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The game's transparent key colour.
+inline constexpr Rgb kMagenta{255, 0, 255};
+
+// True for colours a 16-bit screen could fold into the key; art never uses them.
+bool near_magenta(Rgb c);
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // top row first
+
+  Image() = default;
+  Image(int w, int h, Rgb fill = {});
+  Rgb& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// A colour with straight alpha; channels 0..1.
+struct Paint {
+  float r = 0, g = 0, b = 0, a = 1;
+};
+
+constexpr Paint rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Paint mix(Paint from, Paint to, float t);
+Paint scaled(Paint p, float factor);  // brightness, alpha kept
+Paint with_alpha(Paint p, float a);
+
+// Premultiplied RGBA canvas, transparent at start; painting composites source-over.
+class Canvas {
+ public:
+  Canvas(int w, int h);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void blend(int x, int y, Paint p, float coverage);
+  Paint get(int x, int y) const;  // straight alpha
+  // Composited over a backing colour, for pictures with no transparency.
+  Image opaque(Rgb backing = {}) const;
+  // Half-covered pixels and more keep their own colour, the rest becomes the key colour;
+  // art draws dark outlines so the hard edge reads as drawn, not as a fringe.
+  Image keyed() const;
+
+ private:
+  int width_, height_;
+  std::vector<std::array<float, 4>> px_;
+};
+
+}  // namespace datagen

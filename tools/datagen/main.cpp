@@ -1,0 +1,51 @@
+// zuvo_datagen OUTPUT_DIR [--sheet PNG]: writes the game's 25 pictures and 3 sounds into
+// OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
+// contact sheet of the pictures.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/bmp.h"
+#include "tools/datagen/pictures.h"
+#include "tools/datagen/sheet.h"
+#include "tools/datagen/sounds.h"
+#include "tools/datagen/wav.h"
+
+namespace {
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG]\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  using namespace datagen;
+  std::vector<Picture> pictures = all_pictures();
+  for (const Picture& p : pictures) {
+    std::vector<std::uint8_t> bytes = encode_bmp(p.image, p.format);
+    if (bytes.empty() || !write_file(dir + "/" + p.file, bytes)) {
+      std::fprintf(stderr, "datagen: cannot write %s\n", p.file.c_str());
+      return 1;
+    }
+  }
+  for (const Sound& s : all_sounds()) {
+    if (!write_file(dir + "/" + s.file, encode_wav(s.samples, kSampleRate))) {
+      std::fprintf(stderr, "datagen: cannot write %s\n", s.file.c_str());
+      return 1;
+    }
+  }
+  if (argc == 4 && !write_contact_sheet(pictures, argv[3])) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+// The bounce and falling-out effects, and the table of the three sound files.
+#include "tools/datagen/sounds.h"
+
+#include <cmath>
+
+#include "tools/datagen/music.h"
+#include "tools/datagen/synth.h"
+
+namespace datagen {
+
+namespace {
+
+// A rounded blip gliding up about an octave and a half.
+std::vector<float> bounce() {
+  const int n = kSampleRate * 15 / 100;
+  std::vector<float> out(n);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    float t = float(i) / kSampleRate, u = float(i) / n;
+    float hz = 330.0f * std::pow(2.0f, 1.5f * u);
+    phase += hz / kSampleRate;
+    float body = static_cast<float>(std::sin(6.283185307 * phase) + 0.28 * std::sin(2 * 6.283185307 * phase));
+    out[i] = body * envelope(t, 0.004f, 0.06f, 0.0f, 0.13f, 0.02f);
+  }
+  return out;
+}
+
+// A whistle sliding down three octaves with a wobble, a quieter voice an octave below.
+std::vector<float> fall() {
+  const int n = kSampleRate * 105 / 100;
+  std::vector<float> out(n);
+  double high = 0, low = 0;
+  for (int i = 0; i < n; ++i) {
+    float t = float(i) / kSampleRate, u = float(i) / n;
+    float hz = 900.0f * std::pow(2.0f, -3.0f * u) * (1 + 0.025f * std::sin(6.2831853f * 7 * t));
+    high += hz / kSampleRate;
+    low += hz / 2 / kSampleRate;
+    float voice = triangle_wave(high, hz) + 0.45f * pulse_wave(low, hz / 2, 0.3f);
+    out[i] = voice * envelope(t, 0.008f, 0.5f, 0.55f, 0.75f, 0.30f);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Sound> all_sounds() {
+  return {{"Dops.wav", to_pcm(bounce(), -4.0f)},
+          {"tot.wav", to_pcm(fall(), -4.0f)},
+          {"musik.wav", to_pcm(music_loop(), -6.0f)}};
+}
+
+}  // namespace datagen

@@ -1,0 +1,20 @@
+// The game's three sounds as 16-bit mono PCM.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+inline constexpr int kSampleRate = 22050;
+
+struct Sound {
+  std::string file;
+  std::vector<std::int16_t> samples;
+};
+
+// "Dops.wav" (bounce), "tot.wav" (falling out), "musik.wav" (the music loop).
+std::vector<Sound> all_sounds();
+
+}  // namespace datagen

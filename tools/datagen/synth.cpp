@@ -1,0 +1,61 @@
+// Waveforms, envelopes and PCM conversion.
+#include "tools/datagen/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace datagen {
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+constexpr float kPi = 3.14159265f;
+
+// Harmonics up to this frequency, softened above the roll-off.
+constexpr float kTop = 9000.0f;
+constexpr float kRolloff = 3200.0f;
+
+float softening(float hz) { return 1.0f / (1.0f + (hz / kRolloff) * (hz / kRolloff)); }
+
+}  // namespace
+
+float pulse_wave(double phase, float frequency, float duty) {
+  float sum = 0;
+  for (int k = 1; k * frequency < kTop; ++k)
+    sum += 2.0f / (k * kPi) * std::sin(kPi * k * duty) * softening(k * frequency) *
+           static_cast<float>(std::cos(kTau * k * phase));
+  return sum;
+}
+
+float triangle_wave(double phase, float frequency) {
+  float sum = 0;
+  for (int k = 1; k * frequency < kTop; k += 2)
+    sum += (((k - 1) / 2) % 2 ? -1.0f : 1.0f) / float(k * k) * static_cast<float>(std::sin(kTau * k * phase));
+  return sum * 8 / (kPi * kPi);
+}
+
+float envelope(float t, float attack, float decay, float sustain, float gate, float release) {
+  auto held = [&](float at) {
+    if (at < attack) return at / attack;
+    return sustain + (1 - sustain) * std::exp(-(at - attack) / decay);
+  };
+  if (t < 0) return 0;
+  if (t < gate) return held(t);
+  float after = t - gate;
+  return after < release ? held(gate) * (1 - after / release) : 0.0f;
+}
+
+std::vector<std::int16_t> to_pcm(const std::vector<float>& signal, float peak_db) {
+  float peak = 0;
+  for (float s : signal) peak = std::max(peak, std::abs(s));
+  float gain = peak > 0 ? std::pow(10.0f, peak_db / 20) * 32767 / peak : 0;
+  std::vector<std::int16_t> out;
+  out.reserve(signal.size());
+  for (float s : signal) out.push_back(static_cast<std::int16_t>(std::lround(s * gain)));
+  return out;
+}
+
+float semitone_hz(int midi_note) { return 440.0f * std::pow(2.0f, (midi_note - 69) / 12.0f); }
+
+}  // namespace datagen
