@@ -39,6 +39,7 @@ class SdlBackend final : public Backend {
  private:
   static void audio_callback(void* self, std::uint8_t* stream, int bytes);
   bool translate(const SDL_Event& event, Event& out);
+  bool motion(int dx, int dy, Event& out);
   void full_screen_toggle();
   void draw_picture();
   void pace();
@@ -51,7 +52,9 @@ class SdlBackend final : public Backend {
   std::vector<std::uint32_t> frame_;  // the last presented picture, for screenshots
   int frame_width_ = 0, frame_height_ = 0;
   bool paced_ = true;
-  std::uint64_t next_blank_ = 0;  // performance-counter time of the next vertical blank
+  std::uint64_t schedule_start_ = 0;  // performance-counter time of blank 0
+  std::uint64_t blank_count_ = 0;
+  std::uint64_t next_blank_ = 0;
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   float motion_rest_x_ = 0, motion_rest_y_ = 0;  // sub-pixel remainders of pointer motion

@@ -1,0 +1,137 @@
+// The SDL2 backend's window, presentation with 60 Hz pacing, pointer, time and audio.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/sdl/sdl_view.h"
+
+SdlBackend::~SdlBackend() {
+  if (audio_device_) SDL_CloseAudioDevice(audio_device_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (window_ || audio_device_) SDL_Quit();
+}
+
+bool SdlBackend::open() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
+                                 SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  windowed_w_ = 800;
+  windowed_h_ = 600;
+  windowed_x_ = windowed_y_ = SDL_WINDOWPOS_CENTERED;
+  main_thread_ = static_cast<std::uint32_t>(SDL_ThreadID());
+
+  // Sound is optional: without a device the game runs silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = audio_rate_;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audio_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device_) SDL_PauseAudioDevice(audio_device_, 0);
+  }
+  return true;
+}
+
+void SdlBackend::window_show(bool shown) {
+  if (!window_) return;
+  if (shown) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_HideWindow(window_);
+  }
+}
+
+void SdlBackend::window_title(const char* text) {
+  if (window_) SDL_SetWindowTitle(window_, text ? text : "");
+}
+
+void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
+  if (!renderer_) return;
+  if (!texture_ || texture_width_ != width || texture_height_ != height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    texture_width_ = width;
+    texture_height_ = height;
+  }
+  frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+  frame_width_ = width;
+  frame_height_ = height;
+  if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+  draw_picture();
+  if (paced_) pace();
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::draw_picture() {
+  int output_width = 0, output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
+  const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
+  const SDL_Rect target{view.x, view.y, view.width, view.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+// Blank n falls at start + n / 60 s on the performance counter, so pacing never drifts and
+// does not follow the monitor's own refresh. A frame late by more than two blanks starts
+// a new schedule instead of rushing to catch up.
+void SdlBackend::pace() {
+  static constexpr std::uint64_t rate = 60;
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  std::uint64_t now = SDL_GetPerformanceCounter();
+  if (blank_count_ == 0 || now > next_blank_ + 2 * frequency / rate) {
+    schedule_start_ = now;
+    blank_count_ = 0;
+  }
+  ++blank_count_;
+  next_blank_ = schedule_start_ + blank_count_ * frequency / rate;
+  // Sleep in whole milliseconds while that is safe, then wait out the rest.
+  while (now < next_blank_) {
+    const std::uint64_t left_ms = (next_blank_ - now) * 1000 / frequency;
+    if (left_ms > 2) SDL_Delay(static_cast<Uint32>(left_ms - 2));
+    now = SDL_GetPerformanceCounter();
+  }
+}
+
+void SdlBackend::pointer_capture(bool captured) {
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+std::uint32_t SdlBackend::tick_count() { return SDL_GetTicks(); }
+
+std::uint32_t SdlBackend::thread_id() { return main_thread_; }
+
+void SdlBackend::audio_attach(AudioSource* source) {
+  if (audio_device_) SDL_LockAudioDevice(audio_device_);
+  audio_source_ = source;
+  if (audio_device_) SDL_UnlockAudioDevice(audio_device_);
+}
+
+void SdlBackend::audio_callback(void* self, std::uint8_t* stream, int bytes) {
+  auto* backend = static_cast<SdlBackend*>(self);
+  if (backend->audio_source_)
+    backend->audio_source_->audio_render(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+  else
+    std::memset(stream, 0, static_cast<std::size_t>(bytes));
+}
