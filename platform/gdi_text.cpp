@@ -109,12 +109,17 @@ void glyph_draw(const DeviceContext& dc, const Glyph& glyph, int x, int top, con
 }
 }  // namespace
 
+static TextOutObserver text_observer = nullptr;
+
+void gdi_text_observer_set(TextOutObserver observer) { text_observer = observer; }
+
 BOOL TextOutA(HDC handle, int x, int y, const char* text, int length) {
   DeviceContext* dc = gdi_dc_find(handle);
   if (!dc || length < 0 || (!text && length > 0)) return FALSE;
   if (dc->text_align & TA_UPDATECP) x = dc->position.x, y = dc->position.y;
   int width = text_advance(text, length);
   RECT box{x, y, x + width, y + cell_height};
+  if (text_observer) text_observer(x, y, dc->text_colour, text, length);
   if (dc->bk_mode == OPAQUE) {
     std::uint32_t paper = pixel_from_colour(dc->target.format, dc->bk_colour);
     for (int row = box.top; row < box.bottom; ++row) gdi_paint_span(*dc, box.left, box.right, row, paper, R2_COPYPEN);
