@@ -1,11 +1,13 @@
 // Start and end of the runtime.
 #include "runtime/runtime.h"
 
+#include "display/screen.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/kernel.h"
 #include "runtime/file.h"
 #include "runtime/globals.h"
+#include "sound/sound.h"
 
 namespace {
 RuntimeGlobals globals;
@@ -28,8 +30,10 @@ void runtime_start() {
 
 // Each library's end step; a library that never started does nothing here.
 void runtime_end() {
+  sound_end();
   mouse_end();
   keyboard_end();
+  sprites_end();
   files_end();
 }
 
