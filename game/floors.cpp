@@ -1,0 +1,34 @@
+// The floors: scroll, draw, wrap with scoring, and the climb.
+#include "game/floors.h"
+
+#include "display/sprite.h"
+#include "game/state.h"
+#include "runtime/random.h"
+
+void floors_place() {
+  for (int i = 0; i < 6; ++i) game.floors[i].y = 100 * (i + 1);
+}
+
+void floors_scroll() {
+  if (!player_alive()) return;
+  for (Floor& floor : game.floors) floor.y += game.run.scroll_speed;
+}
+
+void floors_draw() {
+  for (const Floor& floor : game.floors) sprite_show_keyed(game.run.floor_sprite, floor.x, floor.y);
+}
+
+void floors_wrap() {
+  Run& run = game.run;
+  for (Floor& floor : game.floors) {
+    if (floor.y <= 600) continue;
+    floor.y = 0;
+    floor.x = random_upto(700);
+    run.score = run.score + run.round + 1;
+    run.floor_count = run.floor_count + 1.0f;
+  }
+}
+
+void floors_climb(float vy) {
+  for (Floor& floor : game.floors) floor.y = nearest(static_cast<float>(floor.y) - vy);
+}

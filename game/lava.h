@@ -1,0 +1,8 @@
+// The two translucent lava layers at the foot of the play screen, swaying sideways against
+// each other; drawn behind the floors and the figure and again over them.
+#pragma once
+
+// The opaque pass behind floors and figure.
+void lava_lower_pass();
+// The translucent pass over everything drawn before it, then one step of the sway.
+void lava_upper_pass();

@@ -1,0 +1,92 @@
+// The run start and the play frame, step by step in their fixed order.
+#include "game/play.h"
+
+#include "display/screen.h"
+#include "game/backdrop.h"
+#include "game/button.h"
+#include "game/floors.h"
+#include "game/hud.h"
+#include "game/lava.h"
+#include "game/player.h"
+#include "game/records.h"
+#include "game/rounds.h"
+#include "game/state.h"
+#include "game/trail.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "runtime/colour.h"
+
+namespace {
+
+void run_start() {
+  button_hide(button_start);
+  button_hide(button_quit);
+  button_hide(button_credits);
+  button_hide(button_back);
+  button_hide(button_records);
+  Run& run = game.run;
+  run.floor_look_state = 0;
+  game.start_requested = 0;
+  run.settled = 0;
+  run.to_menu = 0;
+  run.confirm_count = 0;
+  run.score = 0;
+  game.player.y = 0.0f;
+  game.player.vy = 0.0f;
+  floors_place();
+  run.scroll_speed = 1;
+  run.round = 1;
+  run.floor_count = 0.0f;
+  run.round_countdown = 60.0f;
+  run.letters_typed = 0;
+  records_read();
+  run.floor_sprite = sprite_first_floor;
+}
+
+// The figure near the top stays put and the world moves down by its rise instead.
+void climb() {
+  const Player& player = game.player;
+  if (!(player.y < 4 && player.vy < 0)) return;
+  floors_climb(player.vy);
+  backdrop_climb(player.vy);
+  game.player.y = player.y - player.vy;
+}
+
+void play_frame() {
+  mouse_poll();
+  keyboard_poll();
+  backdrop_frame();
+  lava_lower_pass();
+  player_move();
+  floors_scroll();
+  floors_draw();
+  player_land();
+  floors_wrap();
+  round_countdown_step();
+  climb();
+  floor_look_update();
+  trail_cursor_frame();
+  hud_pass();
+  player_draw();
+  lava_upper_pass();
+  screen_flip();
+  screen_clear(rgb(255, 255, 255));
+  restart_key();
+}
+
+bool run_left() {
+  return key_down(key_escape) || game.restart_requested == 1 || game.run.to_menu == 1;
+}
+
+}  // namespace
+
+void play() {
+  game.screen = Screen::play;
+  for (;;) {
+    run_start();
+    do play_frame();
+    while (!run_left());
+    records_save();
+    if (key_down(key_escape) || game.run.to_menu == 1) return;
+  }
+}

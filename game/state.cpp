@@ -1,0 +1,4 @@
+// The game's one program-wide state record.
+#include "game/state.h"
+
+GameState game;

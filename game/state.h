@@ -1,0 +1,144 @@
+// GameState: the game's one program-wide record and its parts, zero at program start.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/list.h"
+
+// One menu button, an element of the button list.
+struct Button {
+  std::int16_t x;        // left edge of the picture on the screen
+  std::int16_t y;        // top edge
+  std::int16_t sprite;   // sprite number of the picture
+  char* text;            // caption; owned by the element, freed with it by the list
+  std::int16_t visible;  // 1 while it takes part in drawing and hit testing
+  std::int16_t state;    // 0 idle, 2 pressed over it, 1 clicked (released over it)
+};
+
+struct TrailPoint {
+  float x;
+  float y;
+};
+
+// Nine points chasing the pointer; point k closes 1/(10 - k) of its distance per frame.
+struct TrailCursor {
+  TrailPoint points[9];
+  float pointer_dx;  // pointer x minus point 0's x, as of the latest frame
+};
+
+struct Floor {
+  std::int32_t x;  // left edge; survives from one run to the next
+  std::int32_t y;  // top edge; set at every run start
+};
+
+// The counters of one run, reset at every run start.
+struct Run {
+  std::int32_t score;
+  float floor_count;
+  std::int32_t round;
+  std::int32_t scroll_speed;  // always equal to round
+  float round_countdown;
+  std::int32_t floor_look_state;  // 0 to 18
+  std::int32_t floor_sprite;      // 2 to 11
+  std::int32_t settled;           // the run may be left with the menu or restart key
+  std::int32_t to_menu;
+  std::int32_t confirm_count;     // frames with Enter seen while three letters were typed
+  std::int32_t letters_typed;     // 0 to 3
+};
+
+struct Player {
+  float y;   // top edge of the figure
+  float vy;  // per frame, negative upwards
+};
+
+struct BestRecord {
+  float value;       // always a whole number
+  char* holder[3];   // shown joined
+};
+
+// Which loop of frames is running; kept for observers of the game (traces, tests).
+enum class Screen : std::int32_t { startup, menu, credits, records, play };
+
+struct GameState {
+  // Menu requests, each 0 or 1.
+  std::int32_t start_requested;
+  std::int32_t quit_requested;
+  std::int32_t credits_requested;
+  std::int32_t records_requested;
+
+  ElementList* buttons;
+  Button* button;  // the button list's current element
+
+  TrailCursor trail;
+  Floor floors[6];
+  Run run;
+  Player player;
+
+  // Scenery; never reset, so it carries over between runs.
+  float backdrop_offset;
+  std::int32_t lava_offset_a;   // -99 to 0
+  std::int32_t lava_offset_b;   // 0 to 99; layer B is drawn at lava_offset_b - 99
+  std::int32_t lava_direction;  // 0 while layer A moves left, 1 while it moves right
+
+  BestRecord best_score;
+  BestRecord best_floor;
+  BestRecord best_round;
+
+  char* name_letters[3];  // one letter or "_" each; kept between runs
+  std::int32_t key_latch;
+  std::int32_t erase_latch;
+  std::int32_t restart_requested;  // 1 while the accepted restart key is held
+
+  Screen screen;
+  std::int32_t figure_sprite;  // sprite the figure was drawn with in the latest frame, or -1
+};
+
+// The one state of the process.
+extern GameState game;
+
+// Screen positions and shown values: the nearest integer, halves going to the even one
+// (the default rounding mode). Values beyond the int32 range (a record file can hold any
+// value, and 2147483647 becomes 2147483648.0f) are held at its ends.
+inline std::int32_t nearest(float value) {
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value < -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+// Resource numbers.
+inline constexpr int sprite_figure_left = 0;
+inline constexpr int sprite_landing_shape = 1;
+inline constexpr int sprite_first_floor = 2;
+inline constexpr int sprite_backdrop = 15;
+inline constexpr int sprite_pointer = 16;
+inline constexpr int sprite_marker = 17;
+inline constexpr int sprite_button = 18;
+inline constexpr int sprite_menu_background = 19;
+inline constexpr int sprite_credits_background = 20;
+inline constexpr int sprite_records_background = 21;
+inline constexpr int sprite_figure_up_right = 22;
+inline constexpr int sprite_figure_up_left = 23;
+inline constexpr int sprite_figure_right = 24;
+inline constexpr int blend_lava_a = 0;
+inline constexpr int blend_lava_b = 1;
+inline constexpr int sound_bounce = 0;
+inline constexpr int sound_fall = 1;
+inline constexpr int sound_music = 2;
+
+// Buttons by index in the list.
+inline constexpr int button_start = 0;
+inline constexpr int button_quit = 1;
+inline constexpr int button_credits = 2;
+inline constexpr int button_records = 3;
+inline constexpr int button_back = 4;
+
+// Keys (DirectInput scan codes).
+inline constexpr int key_escape = 1;
+inline constexpr int key_backspace = 14;
+inline constexpr int key_enter = 28;
+inline constexpr int key_n = 49;
+inline constexpr int key_m = 50;
+inline constexpr int key_any = -1;
+
+// The figure is alive while it is above the bottom edge.
+inline bool player_alive() { return game.player.y < 600; }

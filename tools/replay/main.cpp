@@ -1,0 +1,125 @@
+// zuvo-replay: runs the game on the headless backend with scripted input, writing a trace
+// of the game state per frame, the texts drawn and PNG dumps of the frames. Exits with the
+// game's exit code (0 also when --frames stops it first).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "game/game.h"
+#include "input/mouse.h"
+#include "platform/headless/headless_backend.h"
+#include "tools/replay/autopilot.h"
+#include "tools/replay/options.h"
+#include "tools/replay/png_write.h"
+#include "tools/replay/script.h"
+#include "tools/replay/text_log.h"
+#include "tools/replay/trace.h"
+
+namespace {
+
+struct Replay {
+  ReplayOptions options;
+  HeadlessBackend backend;
+  std::ofstream trace;
+  std::ofstream texts;
+  std::chrono::steady_clock::time_point started;
+};
+
+// The generator seeds itself with thread id XOR tick count on first use; keeping the thread
+// id at seed XOR the tick count of the coming frame makes that seed the one asked for.
+void seed_hold(Replay& replay, int frames_presented) {
+  const std::uint32_t tick = static_cast<std::uint32_t>(frames_presented * 1000LL / 60);
+  replay.backend.thread_id_set(replay.options.seed ^ tick);
+}
+
+void timedemo_report(const Replay& replay, int frames) {
+  if (!replay.options.timedemo) return;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - replay.started).count();
+  std::fprintf(stderr, "%d frames in %.3f s: %.1f frames per second\n", frames, seconds,
+               frames / seconds);
+}
+
+void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int height, int frame) {
+  const ReplayOptions& options = replay.options;
+  if (replay.trace.is_open()) replay.trace << trace_line(frame) << '\n';
+  if (replay.texts.is_open()) replay.texts << text_log_line(frame) << '\n';
+  text_log_clear();
+  if (!options.png_dir.empty() && frame % options.png_every == 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
+    png_write(options.png_dir + name, pixels, width, height);
+  }
+  if (options.autopilot) {
+    const int pointer = autopilot_pointer_x();
+    if (pointer >= 0) replay.backend.script_add(frame + 1, Event{EventKind::mouse_move, 0, pointer - mouse_x(), 0});
+  }
+  seed_hold(replay, frame + 1);
+  if (options.frames >= 0 && frame + 1 >= options.frames) {
+    replay.trace.close();
+    replay.texts.close();
+    timedemo_report(replay, frame + 1);
+    std::fflush(nullptr);
+    _exit(0);
+  }
+}
+
+bool outputs_open(Replay& replay) {
+  const ReplayOptions& options = replay.options;
+  if (!options.trace.empty()) replay.trace.open(options.trace);
+  if (!options.texts.empty()) replay.texts.open(options.texts);
+  return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts);
+}
+
+bool script_load(Replay& replay) {
+  if (replay.options.script.empty()) return true;
+  std::ifstream in(replay.options.script);
+  ScriptEvents events;
+  std::string error;
+  if (!in) error = "cannot read " + replay.options.script;
+  if (!in || !script_read(in, events, error)) {
+    std::cerr << "zuvo-replay: " << error << '\n';
+    return false;
+  }
+  for (const auto& [frame, list] : events) {
+    for (const Event& event : list) replay.backend.script_add(frame, event);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Replay replay;
+  std::string error;
+  if (!options_parse(argc, argv, replay.options, error)) {
+    std::cerr << "zuvo-replay: " << error << '\n' << options_usage();
+    return 2;
+  }
+  if (!script_load(replay)) return 2;
+  if (!outputs_open(replay)) {
+    std::cerr << "zuvo-replay: cannot write the trace or text log\n";
+    return 2;
+  }
+  if (!replay.options.data.empty() && chdir(replay.options.data.c_str()) != 0) {
+    std::cerr << "zuvo-replay: no data directory " << replay.options.data << '\n';
+    return 2;
+  }
+  replay.backend.clock_set(0);
+  seed_hold(replay, 0);
+  replay.backend.frame_observer_set([](const std::uint32_t* pixels, int width, int height, int frame) {
+    frame_seen(replay, pixels, width, height, frame);
+  });
+  if (!replay.options.texts.empty()) text_log_start();
+  backend_set(&replay.backend);
+  replay.started = std::chrono::steady_clock::now();
+  const int exit_code = game_main();
+  backend_set(nullptr);
+  timedemo_report(replay, replay.backend.frames_presented());
+  return exit_code;
+}

@@ -1,0 +1,41 @@
+// zuvo-replay's command line parsing.
+#include "tools/replay/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool number_parse(const char* text, long long low, long long& value) {
+  const char* end = text + std::strlen(text);
+  auto [last, fault] = std::from_chars(text, end, value);
+  return fault == std::errc{} && last == end && value >= low;
+}
+
+}  // namespace
+
+const char* options_usage() {
+  return "usage: zuvo-replay [--data DIR] [--script FILE] [--frames N] [--seed N] [--trace FILE]\n"
+         "                   [--texts FILE] [--png DIR [--png-every K]] [--autopilot] [--timedemo]\n";
+}
+
+bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--autopilot") { options.autopilot = true; continue; }
+    if (name == "--timedemo") { options.timedemo = true; continue; }
+    if (i + 1 >= argc) { error = "missing value for " + name; return false; }
+    const char* value = argv[++i];
+    long long number = 0;
+    if (name == "--data") options.data = value;
+    else if (name == "--script") options.script = value;
+    else if (name == "--trace") options.trace = value;
+    else if (name == "--texts") options.texts = value;
+    else if (name == "--png") options.png_dir = value;
+    else if (name == "--frames" && number_parse(value, 0, number)) options.frames = static_cast<int>(number);
+    else if (name == "--png-every" && number_parse(value, 1, number)) options.png_every = static_cast<int>(number);
+    else if (name == "--seed" && number_parse(value, 0, number) && number <= 0xFFFFFFFFLL) options.seed = static_cast<std::uint32_t>(number);
+    else { error = "bad option " + name + " " + value; return false; }
+  }
+  return true;
+}

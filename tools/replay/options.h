@@ -1,0 +1,21 @@
+// zuvo-replay's command line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ReplayOptions {
+  std::string data;     // working directory: the pictures, sounds and record files
+  std::string script;   // JSON lines of input by frame
+  std::string trace;    // JSON lines of game state by frame
+  std::string texts;    // JSON lines of the texts drawn by frame
+  std::string png_dir;  // frame dumps
+  int png_every = 1;
+  int frames = -1;      // stop after this many presented frames; -1: when the game ends
+  std::uint32_t seed = 0;
+  bool autopilot = false;
+  bool timedemo = false;
+};
+
+// False with `error` set on an unknown option or a bad value.
+bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& error);
+const char* options_usage();

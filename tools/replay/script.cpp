@@ -1,0 +1,49 @@
+// Replay script parsing.
+#include "tools/replay/script.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+void keys_add(const nlohmann::json& line, const char* field, EventKind kind, int base,
+              std::vector<Event>& out) {
+  if (!line.contains(field)) return;
+  for (const auto& code : line.at(field)) out.push_back(Event{kind, code.get<int>() - base, 0, 0});
+}
+
+std::vector<Event> line_events(const nlohmann::json& line) {
+  std::vector<Event> out;
+  if (line.contains("focus")) {
+    const std::string focus = line.at("focus").get<std::string>();
+    if (focus != "lost" && focus != "gained") throw std::invalid_argument("focus: lost or gained");
+    out.push_back(Event{focus == "lost" ? EventKind::focus_lost : EventKind::focus_gained, 0, 0, 0});
+  }
+  if (line.contains("move")) {
+    const auto& move = line.at("move");
+    out.push_back(Event{EventKind::mouse_move, 0, move.at(0).get<int>(), move.at(1).get<int>()});
+  }
+  keys_add(line, "down", EventKind::key_down, 0, out);
+  keys_add(line, "up", EventKind::key_up, 0, out);
+  keys_add(line, "press", EventKind::mouse_button_down, 1, out);
+  keys_add(line, "release", EventKind::mouse_button_up, 1, out);
+  return out;
+}
+
+}  // namespace
+
+bool script_read(std::istream& in, ScriptEvents& events, std::string& error) {
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    try {
+      const auto line = nlohmann::json::parse(text);
+      const int frame = line.at("frame").get<int>();
+      auto& list = events[frame];
+      for (const Event& event : line_events(line)) list.push_back(event);
+    } catch (const std::exception& fault) {
+      error = "script line " + std::to_string(number) + ": " + fault.what();
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,8 @@
+// The replay trace: one JSON object per presented frame with the screen, the pointer, the
+// trailing cursor and, in play, the run's state; floats print so that they read back as the
+// same float32.
+#pragma once
+#include <string>
+
+// The trace line of presented frame `frame`, from the game state as it stands at the flip.
+std::string trace_line(int frame);
