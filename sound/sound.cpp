@@ -4,21 +4,11 @@
 #include <cstring>
 
 #include "display/window.h"
-#include "platform/dsound.h"
 #include "platform/kernel.h"
-#include "runtime/object_table.h"
 #include "runtime/runtime.h"
 #include "sound/wav.h"
 
 namespace {
-struct SoundRecord {
-  IDirectSoundBuffer* buffer;  // the own buffer, holding every sample; first, for liveness
-  Chain channels;              // extra playback buffers, one per node
-  LONG pan;                    // as read after creation, copied onto every channel
-  DWORD frequency;
-  LONG volume;
-};
-
 constexpr int table_step = 64;
 constexpr DWORD sound_buffer_flags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
                                      DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS |
@@ -104,7 +94,7 @@ std::intptr_t channel_play(SoundRecord& sound, DWORD loop_flag) {
 }  // namespace
 
 int sound_init() {
-  // Made once: making it again would orphan every loaded sound.
+  // Made once per start: making it again would orphan every loaded sound.
   if (!sounds) sounds = table_create(sizeof(SoundRecord), table_step, &sound_free);
   if (!sounds || !window_init()) return 0;
   if (direct_sound) return 1;
@@ -164,12 +154,18 @@ void sound_free(std::intptr_t number) {
 void sound_end() {
   if (!sounds) return;
   table_free_all(sounds);
+  sounds = nullptr;  // its memory goes with the object heap
   sound_system_release();
 }
+
+static SoundPlayObserver play_observer = nullptr;
+
+void sound_play_observer_set(SoundPlayObserver observer) { play_observer = observer; }
 
 std::intptr_t sound_play(std::intptr_t number, int mode) {
   auto* sound = sounds ? static_cast<SoundRecord*>(table_get(sounds, number)) : nullptr;
   if (!sound) return 0;
+  if (play_observer) play_observer(number, mode);
   const DWORD loop_flag = (mode & SOUND_LOOP) ? DSBPLAY_LOOPING : 0;
   if (mode & SOUND_NEW_CHANNEL) return channel_play(*sound, loop_flag);
   sound->buffer->Stop();

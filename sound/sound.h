@@ -4,6 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dsound.h"
+#include "runtime/object_table.h"
+
+// One live sound in the sound table; an automatic sound's handle is its record's address.
+struct SoundRecord {
+  IDirectSoundBuffer* buffer;  // the own buffer, holding every sample; first, for liveness
+  Chain channels;              // extra playback buffers: each node's payload is one buffer
+  LONG pan;                    // as read after creation, copied onto every channel
+  DWORD frequency;
+  LONG volume;
+};
+
 // Start-up, once, after the keyboard and mouse: the sound table, the shared window, the
 // sound object at priority level and its primary buffer. Non-zero when sounds can play;
 // a failed start leaves nothing half made, so a later call tries again.
@@ -23,7 +35,8 @@ std::intptr_t sound_from_memory(std::intptr_t number, const void* image, std::si
 // Also the sound table's free hook.
 void sound_free(std::intptr_t number);
 
-// Frees every sound and releases the sound system (called by runtime_end).
+// Frees every sound and releases the sound system, the sound table included (called by
+// runtime_end); sound_init may start it again.
 void sound_end();
 
 // Mode bits of sound_play.
@@ -35,3 +48,7 @@ inline constexpr int SOUND_NEW_CHANNEL = 2;
 // then plays a new duplicate of the buffer alongside every other play; the address of the
 // channel's record, or 0. 0 for a number without a sound.
 std::intptr_t sound_play(std::intptr_t number, int mode = 0);
+
+// Tests and tools: sees every sound_play of a live sound, with its number and mode.
+using SoundPlayObserver = void (*)(std::intptr_t number, int mode);
+void sound_play_observer_set(SoundPlayObserver observer);
