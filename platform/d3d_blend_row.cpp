@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+// The shipped program runs on any x86-64: the row loops get an AVX2 copy chosen at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ROW_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_LOOP_CLONES
+#endif
+
 namespace {
 constexpr int chunk_pixels = 256;
 
@@ -31,8 +38,8 @@ void keep_keyed_pixels(std::uint8_t* pixels, const std::uint8_t* texels, const s
 }
 }  // namespace
 
-void blend_row_32(std::uint8_t* pixels, const std::uint8_t* texels, int count, int alpha, bool keyed,
-                  std::uint32_t key, std::uint32_t colour_bits) {
+ROW_LOOP_CLONES void blend_row_32(std::uint8_t* pixels, const std::uint8_t* texels, int count, int alpha,
+                                  bool keyed, std::uint32_t key, std::uint32_t colour_bits) {
   alignas(32) std::uint8_t mixed[4 * chunk_pixels];
   for (int start = 0; start < count; start += chunk_pixels) {
     int n = std::min(chunk_pixels, count - start);

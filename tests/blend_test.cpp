@@ -1,0 +1,118 @@
+// Blending: the device's rasteriser over pixel buffers (mixing, key, clipping, texel
+// mapping, seams) and blended sprites on the headless screen.
+#include <gtest/gtest.h>
+
+#include "pixel_canvas.h"
+#include "platform/d3d_raster.h"
+
+namespace {
+using Points = std::set<std::pair<int, int>>;
+
+D3DDrawStates blend_states() {
+  D3DDrawStates states;
+  states.alpha_blend = true;
+  states.colour_key = true;
+  states.source_blend = D3DBLEND_SRCALPHA;
+  states.dest_blend = D3DBLEND_INVSRCALPHA;
+  states.alpha_op = D3DTOP_SELECTARG2;
+  states.address = D3DTADDRESS_CLAMP;
+  return states;
+}
+
+// The strip of a w × h rectangle at (x, y), texture coordinates 0 to 1, diffuse white with `alpha`.
+struct Quad {
+  Quad(float x, float y, float w, float h, int alpha) {
+    DWORD colour = (static_cast<DWORD>(alpha) << 24) | 0xFFFFFF;
+    v[0] = {x, y, 0, 1, colour, 0, 0, 0};
+    v[1] = {x + w, y, 0, 1, colour, 0, 1, 0};
+    v[2] = {x, y + h, 0, 1, colour, 0, 0, 1};
+    v[3] = {x + w, y + h, 0, 1, colour, 0, 1, 1};
+  }
+  D3DTLVERTEX v[4];
+};
+
+int mixed(int texel, int pixel, int alpha) { return (texel * alpha + pixel * (255 - alpha) + 127) / 255; }
+
+// 32 bits takes the row fast path, 24 bits the general triangle path: both must agree.
+class RasterTest : public ::testing::TestWithParam<PixelFormat> {
+ protected:
+  PixelFormat format = GetParam();
+  std::uint32_t pixel(std::uint32_t colour) const { return pixel_from_colour(format, colour); }
+  // The colour as the format holds it.
+  std::uint32_t held(std::uint32_t colour) const { return pixel_to_colour(format, pixel(colour)); }
+  std::uint32_t mixed_colour(std::uint32_t texel, std::uint32_t under, int alpha) const {
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      result |= static_cast<std::uint32_t>(mixed((held(texel) >> shift) & 0xFF, (held(under) >> shift) & 0xFF, alpha)) << shift;
+    return held(result);
+  }
+  void draw(PixelCanvas& target, PixelCanvas& texture, const Quad& quad, const DDCOLORKEY* key = nullptr) {
+    raster_triangle_strip(target.buffer, &texture.buffer, key, blend_states(), quad.v, 4);
+  }
+};
+
+TEST_P(RasterTest, AlphaMixesEveryChannel) {
+  const std::uint32_t texel = 0x00C81E64, under = 0x00326496;  // 0x00BBGGRR
+  for (int alpha : {0, 1, 100, 120, 128, 254, 255}) {
+    PixelCanvas target{4, 4, pixel(under), format};
+    PixelCanvas texture{2, 2, pixel(texel), format};
+    draw(target, texture, Quad(1, 1, 2, 2, alpha));
+    EXPECT_EQ(target.colour(2, 2), mixed_colour(texel, under, alpha)) << "alpha " << alpha;
+    EXPECT_EQ(target.at(0, 0), pixel(under));
+  }
+}
+
+TEST_P(RasterTest, KeyTexelsAreLeftOut) {
+  const DDCOLORKEY key{pixel(0xFF00FF), pixel(0xFF00FF)};
+  PixelCanvas target{6, 1, pixel(0x101010), format};
+  PixelCanvas texture{6, 1, pixel(0x00FF00), format};
+  for (int x : {0, 2, 3}) texture.set(x, 0, key.dwColorSpaceLowValue);
+  draw(target, texture, Quad(0, 0, 6, 1, 255), &key);
+  EXPECT_EQ(target.changed(), (Points{{1, 0}, {4, 0}, {5, 0}}));
+  EXPECT_EQ(target.colour(1, 0), held(0x00FF00));
+  // Without keying the key colour is an ordinary texel.
+  D3DDrawStates unkeyed = blend_states();
+  unkeyed.colour_key = false;
+  raster_triangle_strip(target.buffer, &texture.buffer, &key, unkeyed, Quad(0, 0, 6, 1, 255).v, 4);
+  EXPECT_EQ(target.colour(0, 0), held(0xFF00FF));
+}
+
+TEST_P(RasterTest, TexelsMapOneToOneAndAreClippedToTheTarget) {
+  PixelCanvas texture{5, 4, 0, format};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 5; ++i) texture.set(i, j, pixel(static_cast<std::uint32_t>(0x010000 * (i + 1) + 0x000100 * (j + 1) + 7)));
+  for (auto [x, y] : {std::pair{-2, 5}, std::pair{6, -1}, std::pair{2, 2}, std::pair{-5, 0}, std::pair{8, 8}}) {
+    PixelCanvas target{8, 8, pixel(0x0F0F0F), format};
+    draw(target, texture, Quad(static_cast<float>(x), static_cast<float>(y), 5, 4, 255));
+    Points expected;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 5; ++i)
+        if (x + i >= 0 && x + i < 8 && y + j >= 0 && y + j < 8) {
+          expected.insert({x + i, y + j});
+          EXPECT_EQ(target.at(x + i, y + j), texture.at(i, j));
+        }
+    EXPECT_EQ(target.changed(), expected) << "at " << x << "," << y;
+  }
+}
+
+TEST_P(RasterTest, ScaledRectanglesArePointSampledWithoutASeam) {
+  PixelCanvas texture{2, 2, 0, format};
+  texture.set(0, 0, pixel(0x0000FF));
+  texture.set(1, 0, pixel(0x00FF00));
+  texture.set(0, 1, pixel(0xFF0000));
+  texture.set(1, 1, pixel(0xFFFFFF));
+  PixelCanvas target{12, 12, pixel(0), format};
+  draw(target, texture, Quad(1, 1, 8, 8, 128));
+  Points expected;
+  for (int y = 1; y < 9; ++y)
+    for (int x = 1; x < 9; ++x) {
+      expected.insert({x, y});
+      std::uint32_t texel = texture.colour((x - 1) / 4, (y - 1) / 4);
+      EXPECT_EQ(target.colour(x, y), mixed_colour(texel, 0, 128)) << x << "," << y;  // blended once
+    }
+  EXPECT_EQ(target.changed(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RasterTest, ::testing::Values(format_bgrx32, format_bgr24, format_565),
+                         [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
+}  // namespace
