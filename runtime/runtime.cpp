@@ -1,6 +1,7 @@
 // Start and end of the runtime.
 #include "runtime/runtime.h"
 
+#include "display/blend.h"
 #include "display/screen.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -30,6 +31,7 @@ void runtime_start() {
 
 // Each library's end step; a library that never started does nothing here.
 void runtime_end() {
+  blend_free_all();
   sound_end();
   mouse_end();
   keyboard_end();
