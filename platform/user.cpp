@@ -106,6 +106,7 @@ BOOL ShowWindow(HWND window, int command) {
     user().event_target = window;
   }
   if (!record->parent) backend_show(record->visible);
+  if (record->visible && !was_visible) SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
   return was_visible;
 }
 

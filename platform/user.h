@@ -93,14 +93,17 @@ BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove)
 BOOL TranslateMessage(const MSG* message);
 // Runs the window procedure of the message's window and returns its result.
 LRESULT DispatchMessageA(const MSG* message);
+// Runs the window's procedure at once, then lets its watcher see the message.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Adds a message to the window's queue.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The default handling: WM_PAINT validates the window, WM_ERASEBKGND answers 1, the rest 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Showing the window shows the backend's screen (SW_HIDE hides it) and makes the window
-// the one the backend's focus, key, button and close events are addressed to. Returns
-// whether the window was visible before.
+// the one the backend's focus, key, button and close events are addressed to; a hidden
+// window that is shown is activated (WM_ACTIVATE is sent before ShowWindow returns).
+// Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, const char* text);

@@ -109,15 +109,16 @@ BOOL TranslateMessage(const MSG* message) {
 
 LRESULT DispatchMessageA(const MSG* message) {
   if (!message) return 0;
-  Window* record = window_find(message->hwnd);
+  return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Window* record = window_find(window);
   if (!record) return 0;
-  const LRESULT result =
-      record->procedure(message->hwnd, message->message, message->wParam, message->lParam);
+  const LRESULT result = record->procedure(window, message, wparam, lparam);
   // The procedure may have destroyed the window or stopped the watching.
-  record = window_find(message->hwnd);
-  if (record && record->watcher)
-    record->watcher->window_message(message->hwnd, message->message, message->wParam,
-                                    message->lParam);
+  record = window_find(window);
+  if (record && record->watcher) record->watcher->window_message(window, message, wparam, lparam);
   return result;
 }
 
