@@ -124,9 +124,9 @@ Image figure(Pose pose) {
 }
 
 Image landing_shape() {
-  // Covers the soles of both facings (shoes at 23 and 41, mirrored at 19 and 37).
+  // Covers the inked soles of both facings (shoes at 23 and 41, mirrored at 19 and 37).
   Canvas c(kWidth, 8);
-  fill(c, rect(11, 0, 49, 8, 3), rgb(70, 40, 36));
+  fill(c, rect(9, 0, 51, 8, 2), rgb(70, 40, 36));
   return c.keyed();
 }
 

@@ -61,7 +61,7 @@ void draw_tower(Canvas& c, float cx, float width, float top, float bottom, const
   fill(c, rect(x0, top, x1, bottom), [&](float x, float) {
     return mix(s.stone, s.rim, std::clamp((x - (x1 - width * 0.22f)) / (width * 0.22f), 0.0f, 1.0f) * 0.6f);
   });
-  float first = std::floor(top / s.period) * s.period;
+  float first = std::floor((top - s.phase) / s.period) * s.period + s.phase;
   for (float y = first; y < bottom + s.period; y += s.period) {
     // A ledge with its shadow, then two rows of arched windows above it.
     if (y > top && y < bottom) {
@@ -86,10 +86,11 @@ Image backdrop() {
   Canvas c(kScreenW, kScreenH);
   sky(c);
   draw_stars(c, {0, 0, float(kScreenW), float(kScreenH)}, 260, 99, kScreenH);
-  // Three distant towers, the nearest lit warmest; each runs past both edges.
-  draw_tower(c, 712, 44, -50, kScreenH + 50, {rgb(24, 16, 48), rgb(60, 36, 80), rgb(170, 96, 70), 150});
-  draw_tower(c, 118, 70, -50, kScreenH + 50, {rgb(20, 13, 42), rgb(70, 40, 84), rgb(210, 120, 70), 200});
-  draw_tower(c, 486, 150, -50, kScreenH + 50, {rgb(17, 11, 36), rgb(92, 46, 84), rgb(255, 160, 80), 300});
+  // Three distant towers, the nearest lit warmest; each runs past both edges, and its
+  // ledges keep clear of the picture's own edge.
+  draw_tower(c, 712, 44, -50, kScreenH + 50, {rgb(24, 16, 48), rgb(60, 36, 80), rgb(170, 96, 70), 150, 40});
+  draw_tower(c, 118, 70, -50, kScreenH + 50, {rgb(20, 13, 42), rgb(70, 40, 84), rgb(210, 120, 70), 200, 90});
+  draw_tower(c, 486, 150, -50, kScreenH + 50, {rgb(17, 11, 36), rgb(92, 46, 84), rgb(255, 160, 80), 300, 160});
   embers(c, 77);
   return c.opaque();
 }

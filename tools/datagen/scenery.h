@@ -22,6 +22,7 @@ struct TowerStyle {
   Paint rim;      // light along the right side
   Paint window;
   float period;
+  float phase;    // ledge heights are phase + k * period
 };
 void draw_tower(Canvas& c, float centre_x, float width, float top, float bottom, const TowerStyle& style);
 

@@ -64,7 +64,7 @@ void landscape(Canvas& c, float tower_x) {
   });
   fill(c, rect(0, 530, kW, 552), vertical(530, rgb(255, 120, 40, 0), 552, rgb(255, 140, 50, 0.45f)));
   // The tower on the peak, with battlements and a spire.
-  TowerStyle style{rgb(38, 24, 56), rgb(150, 74, 86), rgb(255, 186, 90), 90};
+  TowerStyle style{rgb(38, 24, 56), rgb(150, 74, 86), rgb(255, 186, 90), 90, 0};
   draw_tower(c, tower_x, 96, 84, 412, style);
   for (int i = 0; i < 5; ++i) fill(c, rect(tower_x - 54 + i * 24, 64, tower_x - 42 + i * 24, 86), style.stone);
   fill(c, rect(tower_x - 56, 78, tower_x + 56, 92), style.stone);
