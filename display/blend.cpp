@@ -30,6 +30,7 @@ void device_create() {
 }  // namespace
 
 std::int32_t blend_init() {
+  blend_free_all();  // blended sprites of an earlier start let their textures go
   state.table = table_create(sizeof(BlendedSprite), 64, blend_free);
   // A second start-up (a new runtime) asks the new DirectDraw object afresh.
   if (state.direct3d) state.direct3d->Release();

@@ -2,8 +2,12 @@
 // mapping, seams) and blended sprites on the headless screen.
 #include <gtest/gtest.h>
 
+#include "bmp_fixture.h"
+#include "display/blend.h"
+#include "display_fixture.h"
 #include "pixel_canvas.h"
 #include "platform/d3d_raster.h"
+#include "platform/fault.h"
 
 namespace {
 using Points = std::set<std::pair<int, int>>;
@@ -115,4 +119,121 @@ TEST_P(RasterTest, ScaledRectanglesArePointSampledWithoutASeam) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RasterTest, ::testing::Values(format_bgrx32, format_bgr24, format_565),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
+
+// Blended sprites on the headless 800 x 600 screen: sprite 12 is a 4 x 2 texture with two
+// magenta (key) texels, sprite 3 the same picture loaded without the texture flag.
+class BlendTest : public DisplayTest {
+ protected:
+  static constexpr std::uint32_t background = 0x00406080;  // 0x00BBGGRR
+  static std::uint32_t texel(int x, int y) {
+    return (x == 1 && y == 0) || (x == 3 && y == 1) ? 0xFF00FF : 0x0000C8u + 0x101000u * (x + 4 * y);
+  }
+
+  void SetUp() override {
+    DisplayTest::SetUp();
+    ASSERT_EQ(blend_init(), 1);
+    ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
+    sprite_set_key_colour(-1, rgb(255, 0, 255));
+    bytes_write(path("lava.bmp"), bmp_24(4, 2, texel));
+    bytes_write(path("wide.bmp"), bmp_24(100, 20, [](int, int) { return 0x00FF00u; }));
+    ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), 4), 0);
+    ASSERT_NE(sprite_load(3, path("lava.bmp").c_str(), 0), 0);
+    ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), 4), 0);
+    ASSERT_NE(blend_create(0, 12), 0);
+    ASSERT_NE(blend_create(1, 14), 0);
+    screen_clear(static_cast<Colour>(background));
+  }
+
+  // The back buffer's pixel as 0x00BBGGRR.
+  std::uint32_t colour(int x, int y) {
+    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    return pixel_to_colour(buffer.format, pixel_read(buffer, x, y));
+  }
+  int changed() {
+    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    std::uint32_t fill = pixel_from_colour(buffer.format, background);
+    int count = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) count += pixel_read(buffer, x, y) != fill;
+    return count;
+  }
+  void show(std::intptr_t number, int x, int y, int alpha) {
+    ASSERT_EQ(blend_begin(), 1);
+    blend_show(number, x, y, alpha);
+    blend_end();
+  }
+};
+
+TEST_F(BlendTest, AlphaKeepsItsLowEightBitsAndKeyTexelsStayTransparent) {
+  for (int alpha : {255, 0, 256, 120, 511}) {
+    screen_clear(static_cast<Colour>(background));
+    show(0, 10, 20, alpha);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        std::uint32_t expected = 0, t = texel(x, y);
+        for (int shift = 0; shift < 24 && t != 0xFF00FF; shift += 8)
+          expected |= static_cast<std::uint32_t>(mixed((t >> shift) & 0xFF, (background >> shift) & 0xFF, alpha & 0xFF)) << shift;
+        if (t == 0xFF00FF) expected = background;
+        EXPECT_EQ(colour(10 + x, 20 + y), expected) << "alpha " << alpha << " texel " << x << "," << y;
+      }
+    EXPECT_EQ(changed(), (alpha & 0xFF) == 0 ? 0 : 6) << "alpha " << alpha;
+  }
+}
+
+TEST_F(BlendTest, PartlyOffScreenDrawsAreClipped) {
+  show(1, -50, 590, 255);  // 100 x 20 at the bottom-left corner
+  EXPECT_EQ(changed(), 50 * 10);
+  EXPECT_EQ(colour(0, 590), 0x00FF00u);
+  EXPECT_EQ(colour(49, 599), 0x00FF00u);
+  EXPECT_EQ(colour(50, 599), background);
+  show(1, 790, -15, 255);
+  EXPECT_EQ(changed(), 50 * 10 + 10 * 5);
+}
+
+TEST_F(BlendTest, EmptyNumbersAndPlainSpritesDrawNothing) {
+  EXPECT_EQ(blend_create(2, 3), 0);   // loaded without the texture flag
+  EXPECT_EQ(blend_create(4, 99), 0);  // no sprite
+  ASSERT_EQ(blend_begin(), 1);
+  EXPECT_EQ(blend_show(2, 0, 0, 255), 0);
+  EXPECT_EQ(blend_show(7, 0, 0, 255), 0);
+  blend_free(0);
+  EXPECT_EQ(blend_show(0, 0, 0, 255), 0);
+  blend_end();
+  blend_end();  // without a scene: nothing
+  EXPECT_NE(blend_show(1, 0, 0, 255), 0);  // outside a scene the draw fails harmlessly
+  EXPECT_EQ(changed(), 0);
+}
+
+TEST_F(BlendTest, NoSceneWhileTheDisplayIsLostAndANewDeviceAfterReopening) {
+  focus(false);
+  EXPECT_EQ(blend_begin(), 0);
+  blend_end();
+  focus(true);
+  screen_flip();  // the restore
+  show(1, 0, 0, 255);
+  EXPECT_EQ(colour(0, 0), 0x00FF00u);
+
+  ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);  // frees the sprites and the device
+  ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), 4), 0);
+  ASSERT_NE(blend_create(1, 14), 0);
+  screen_clear(static_cast<Colour>(background));
+  show(1, 5, 5, 255);
+  EXPECT_EQ(colour(5, 5), 0x00FF00u);
+}
+
+TEST_F(BlendTest, DeviceFailures) {
+  fault_fail_next("EnumDevices", 1);  // falls back to the software device
+  show(1, 0, 0, 255);
+  EXPECT_EQ(colour(0, 0), 0x00FF00u);
+  blend_device_release();
+  fault_fail_next("CreateDevice", 1);
+  EXPECT_EQ(blend_begin(), 0);
+  fault_fail_next("BeginScene", 1);
+  EXPECT_EQ(blend_begin(), 0);
+  EXPECT_EQ(blend_begin(), 1);
+  blend_end();
+  fault_fail_next("Direct3D", 1);
+  EXPECT_EQ(blend_init(), 0);
+  EXPECT_EQ(blend_begin(), 0);
+}
 }  // namespace
