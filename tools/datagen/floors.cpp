@@ -56,7 +56,7 @@ void sparkle(Canvas& c, float x, float y, float size) {
 }
 
 void stone(Canvas& c) {
-  base_slab(c, grainy(rgb(126, 114, 132), 0.5f, 11));
+  base_slab(c, grainy(rgb(152, 140, 142), 0.45f, 11));
   for (float x : {35.0f, 66.0f}) fill(c, capsule(x, 2, x + 1, 18, 0.7f), rgb(52, 42, 60));
   fill(c, capsule(12, 7, 18, 11, 0.45f), rgb(60, 50, 66, 0.8f));
   fill(c, capsule(18, 11, 21, 16, 0.45f), rgb(60, 50, 66, 0.8f));
@@ -119,9 +119,13 @@ void shine(Canvas& c, float x) {
 }
 
 void silver(Canvas& c) {
-  Paint metal = rgb(196, 204, 218);
+  Paint metal = rgb(164, 172, 190);
   base_slab(c, metallic(metal, 61));
   engraved_border(c, metal);
+  for (float x = 14; x < kW - 8; x += 12) {
+    fill(c, ring(circle(x, 10, 2.6f), 1.0f), scaled(metal, 0.6f));
+    fill(c, circle(x - 0.5f, 9.5f, 0.9f), rgb(255, 255, 255, 0.8f));
+  }
   shine(c, 30);
   shine(c, 78);
 }
@@ -172,7 +176,7 @@ void ruby(Canvas& c) {
 }
 
 void diamond(Canvas& c) {
-  jewelled(c, rgb(214, 222, 236), rgb(196, 238, 255), 9);
+  jewelled(c, rgb(200, 208, 226), rgb(150, 214, 246), 9);
   fill(c, slab(), [](float x, float y) {
     float hue = std::fmod(x * 0.04f + y * 0.02f, 1.0f);
     Paint glint = hue < 0.33f ? rgb(255, 180, 120) : hue < 0.66f ? rgb(150, 255, 200) : rgb(150, 180, 255);

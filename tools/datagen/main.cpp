@@ -2,6 +2,7 @@
 // OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
 // contact sheet of the pictures.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);  // a failure shows as the first write failing
   using namespace datagen;
   std::vector<Picture> pictures = all_pictures();
   for (const Picture& p : pictures) {

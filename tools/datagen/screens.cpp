@@ -34,9 +34,9 @@ float ridge(float x, float base, float height, std::uint32_t seed) {
 void landscape(Canvas& c, float tower_x) {
   fill(c, rect(0, 0, kW, kH), [](float, float y) { return sky_at(y); });
   draw_stars(c, {0, 0, kW, 330}, 150, 5);
-  fill(c, circle(tower_x - 110, 110, 70), rgb(255, 200, 170, 0.06f));
-  fill(c, circle(tower_x - 110, 110, 34), rgb(250, 214, 196, 0.9f));
-  fill(c, circle(tower_x - 98, 102, 30), with_alpha(sky_at(100), 0.85f));  // crescent
+  float mx = tower_x - 110, my = 110;
+  fill(c, circle(mx, my, 95), radial(mx, my, 95, rgb(255, 200, 170, 0.22f), rgb(255, 200, 170, 0)));
+  fill(c, subtracted(circle(mx, my, 34), circle(mx + 13, my - 9, 30)), rgb(250, 216, 198));
   // Far range, then the volcano under the tower.
   fill(c, rect(0, 300, kW, kH), [](float x, float y) {
     return y > ridge(x, 470, 70, 41) ? rgb(70, 32, 74) : rgb(0, 0, 0, 0);
@@ -111,7 +111,7 @@ void panel(Canvas& c, Box b, Paint inside, Paint frame) {
 void trophy(Canvas& c, float cx, float top) {
   Paint gold = rgb(240, 184, 60);
   Shader shine = [=](float x, float) { return scaled(gold, 1.3f - 0.6f * std::abs(x - cx + 12) / 60); };
-  fill(c, circle(cx, top + 70, 110), rgb(255, 200, 100, 0.10f));
+  fill(c, circle(cx, top + 70, 120), radial(cx, top + 70, 120, rgb(255, 200, 100, 0.22f), rgb(255, 200, 100, 0)));
   for (float side : {-1.0f, 1.0f}) {
     fill(c, ring(ellipse(cx + side * 58, top + 48, 22, 28), 9), rgb(60, 30, 20));
     fill(c, ring(ellipse(cx + side * 58, top + 48, 22, 28), 6), shine);
@@ -146,7 +146,7 @@ Image menu_background() {
 
 Image credits_background() {
   Canvas c(kW, kH);
-  landscape(c, 700);
+  landscape(c, 730);
   title(c, 100, 400, -4, true);
   draw_text_centred(c, plain(26, kCream), 400, 112, "Made by the Zuvo team");
   panel(c, {70, 162, 730, 482}, rgb(18, 10, 38, 0.86f), rgb(214, 150, 70));
