@@ -150,6 +150,15 @@ std::size_t HeapSize(HANDLE handle, DWORD flags, const void* block) {
   return header ? header->size : static_cast<std::size_t>(-1);
 }
 
+std::size_t heap_block_count(HANDLE handle) {
+  auto* heap = static_cast<Heap*>(handle);
+  if (!heap) return 0;
+  HeapGuard guard(heap, 0);
+  std::size_t count = 0;
+  for (BlockHeader* header = heap->blocks; header; header = header->next) ++count;
+  return count;
+}
+
 BOOL HeapDestroy(HANDLE handle) {
   auto* heap = static_cast<Heap*>(handle);
   if (!heap) return FALSE;

@@ -16,6 +16,7 @@ void* HeapReAlloc(HANDLE heap, DWORD flags, void* block, std::size_t bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, void* block);
 std::size_t HeapSize(HANDLE heap, DWORD flags, const void* block);
 BOOL HeapDestroy(HANDLE heap);
+std::size_t heap_block_count(HANDLE heap);  // blocks not yet freed (tests)
 
 // Files.
 inline constexpr DWORD GENERIC_READ = 0x80000000;

@@ -44,6 +44,7 @@ TEST_F(KernelTest, HeapDestroyFreesEveryBlockStillHeld) {
   for (int i = 0; i < 64; ++i) kept[i] = HeapAlloc(heap, i % 2 ? HEAP_ZERO_MEMORY : 0, 16 + i * 40);
   for (int i = 0; i < 64; i += 3) ASSERT_TRUE(HeapFree(heap, 0, kept[i]));
   for (int i = 1; i < 64; i += 3) kept[i] = HeapReAlloc(heap, 0, kept[i], 5000);
+  EXPECT_EQ(heap_block_count(heap), 64u - 22u);
   EXPECT_TRUE(HeapDestroy(heap));
 }
 
