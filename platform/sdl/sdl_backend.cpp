@@ -15,12 +15,17 @@ SdlBackend::~SdlBackend() {
   if (window_ || audio_device_) SDL_Quit();
 }
 
-bool SdlBackend::open() {
+SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  // Made at the desktop's size too, so that it covers the screen even where no window
+  // manager honours the full-screen request (a bare X server).
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = 800, desktop.h = 600;
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
+                             desktop.h,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
                                  SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -28,7 +33,7 @@ bool SdlBackend::open() {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
-    return false;
+    return;
   }
   windowed_w_ = 800;
   windowed_h_ = 600;
@@ -48,7 +53,6 @@ bool SdlBackend::open() {
     audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device_) SDL_PauseAudioDevice(audio_device_, 0);
   }
-  return true;
 }
 
 void SdlBackend::window_show(bool shown) {

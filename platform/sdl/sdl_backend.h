@@ -15,14 +15,14 @@ union SDL_Event;
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() = default;
+  // Starts SDL's video (and audio when a device can be had) and creates the hidden window.
+  SdlBackend();
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Starts SDL's video (and audio when a device can be had) and creates the hidden window.
-  // False when there is no display; the backend is then unusable.
-  bool open();
+  // False when there is no display: every call then does nothing.
+  bool usable() const { return renderer_ != nullptr; }
   // Presents as fast as possible (benchmarks) or paced to 60 Hz (the default).
   void pacing_set(bool paced) { paced_ = paced; }
 
