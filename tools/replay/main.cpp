@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     frame_seen(replay, pixels, width, height, frame);
   });
   if (!replay.options.texts.empty()) text_log_start();
+  trace_start();
   backend_set(&replay.backend);
   replay.started = std::chrono::steady_clock::now();
   const int exit_code = game_main();

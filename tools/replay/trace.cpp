@@ -5,12 +5,19 @@
 
 #include "game/state.h"
 #include "input/mouse.h"
+#include "sound/sound.h"
 
 namespace {
 
 // Floats kept as float32, so they print in their shortest float form.
 using TraceJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                        std::int64_t, std::uint64_t, float>;
+
+TraceJson sounds_played = TraceJson::array();
+
+void sound_played(std::intptr_t number, int mode) {
+  sounds_played.push_back({static_cast<std::int64_t>(number), mode});
+}
 
 const char* screen_name(Screen screen) {
   switch (screen) {
@@ -56,6 +63,8 @@ void play_state_add(TraceJson& line) {
 
 }  // namespace
 
+void trace_start() { sound_play_observer_set(sound_played); }
+
 std::string trace_line(int frame) {
   TraceJson line;
   line["frame"] = frame;
@@ -65,6 +74,8 @@ std::string trace_line(int frame) {
   for (const TrailPoint& point : game.trail.points) trail.push_back({point.x, point.y});
   line["trail"] = trail;
   line["pointer_dx"] = game.trail.pointer_dx;
+  line["sounds"] = sounds_played;
+  sounds_played = TraceJson::array();
   if (game.screen == Screen::play) play_state_add(line);
   return line.dump();
 }

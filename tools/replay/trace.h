@@ -4,5 +4,8 @@
 #pragma once
 #include <string>
 
-// The trace line of presented frame `frame`, from the game state as it stands at the flip.
+// Starts noting the sounds the game plays.
+void trace_start();
+// The trace line of presented frame `frame`, from the game state as it stands at the flip,
+// with the sounds played since the previous line as [number, mode] pairs.
 std::string trace_line(int frame);
