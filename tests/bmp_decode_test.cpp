@@ -5,37 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
+#include "bmp_fixture.h"
+
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void put32(Bytes& file, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// A file with a 40-byte information header, the given colour table and the given pixel data.
-Bytes bmp_file(int width, int height, int bits, const Bytes& table, const Bytes& data,
-               std::uint32_t compression = 0) {
-  Bytes file(54, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(file, 2, static_cast<std::uint32_t>(54 + table.size() + data.size()));
-  put32(file, 10, static_cast<std::uint32_t>(54 + table.size()));
-  put32(file, 14, 40);
-  put32(file, 18, static_cast<std::uint32_t>(width));
-  put32(file, 22, static_cast<std::uint32_t>(height));
-  file[26] = 1;
-  file[28] = static_cast<std::uint8_t>(bits);
-  put32(file, 30, compression);
-  file.insert(file.end(), table.begin(), table.end());
-  file.insert(file.end(), data.begin(), data.end());
-  return file;
-}
 
 // Decodes into a target with a guard band after each row and after the last one; checks that
 // the guard bytes are untouched and returns the rows without it.
