@@ -91,20 +91,20 @@ Image facing_right(Motion m) {
   Canvas c(kWidth, kHeight);
   flame_tuft(c, m);
   legs(c, m);
-  if (m == Motion::Rising) arm(c, 46, 60, 54, 78);  // far arm, swept back
+  if (m == Motion::Rising) arm(c, 15, 62, 7, 80);  // the back arm sweeps down behind
   body(c);
   face(c, m);
   switch (m) {
     case Motion::Falling:
-      arm(c, 12, 56, 5, 31);
-      arm(c, 48, 56, 55, 31);
+      arm(c, 12, 56, 7, 31);
+      arm(c, 48, 56, 53, 31);
       break;
-    case Motion::Rising:
-      arm(c, 14, 62, 7, 79);
+    case Motion::Rising:  // the front arm reaches up the way it flies
+      arm(c, 50, 62, 53.5f, 31);
       break;
     case Motion::Front:
-      arm(c, 11, 58, 4, 42);
-      arm(c, 49, 58, 56, 42);
+      arm(c, 11, 58, 7, 42);
+      arm(c, 49, 58, 53, 42);
       break;
   }
   return c.keyed();
