@@ -1,5 +1,6 @@
 // zuvo-demo [seconds]: opens the 800 x 600 screen, clears it to a colour that drifts every
-// frame, writes a line of text, flips; ends with 0 after the seconds (default 3) or on Escape.
+// frame, writes a line of text and a dot at the mouse pointer, flips; ends with 0 after the
+// seconds (default 3) or on Escape.
 #include <cmath>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "input/keyboard.h"
+#include "input/mouse.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "runtime/colour.h"
@@ -29,6 +31,8 @@ void caption(int frame) {
   draw_mode(draw_mode_transparent_text);
   draw_colour(rgb(255, 255, 255));
   draw_text(40 + frame % 400, 280, "Zuvo display spine");
+  draw_colour(rgb(255, 220, 0));
+  draw_circle(mouse_x(), mouse_y(), 6);  // the pointer
   draw_end();
 }
 }  // namespace
@@ -41,9 +45,11 @@ int main(int argc, char** argv) {
   runtime_start();
   drawing_init();
   sprites_init();
+  mouse_init();
   screen_open(800, 600, 32, "Zuvo demo");
   screen_clear(drift(0));
   for (int frame = 0; frame < seconds * 60; ++frame) {
+    mouse_poll();
     keyboard_poll();
     if (key_down(key_escape)) break;
     caption(frame);
