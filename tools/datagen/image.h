@@ -15,7 +15,8 @@ struct Rgb {
 // The game's transparent key colour.
 inline constexpr Rgb kMagenta{255, 0, 255};
 
-// True for colours a 16-bit screen could fold into the key; art never uses them.
+// Magenta-like colours: they would read as holes, and the nearest ones become the key on
+// a 16-bit screen. Art never uses them.
 bool near_magenta(Rgb c);
 
 struct Image {

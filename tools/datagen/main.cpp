@@ -21,6 +21,13 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
   return static_cast<bool>(out);
 }
 
+// Colours close to the key would turn transparent on a 16-bit screen; art must avoid them.
+bool clear_of_key(const datagen::Picture& p) {
+  for (datagen::Rgb c : p.image.pixels)
+    if (!(c == datagen::kMagenta) && datagen::near_magenta(c)) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +41,10 @@ int main(int argc, char** argv) {
   using namespace datagen;
   std::vector<Picture> pictures = all_pictures();
   for (const Picture& p : pictures) {
+    if (!clear_of_key(p)) {
+      std::fprintf(stderr, "datagen: %s uses a colour close to the key colour\n", p.file.c_str());
+      return 1;
+    }
     std::vector<std::uint8_t> bytes = encode_bmp(p.image, p.format);
     if (bytes.empty() || !write_file(dir + "/" + p.file, bytes)) {
       std::fprintf(stderr, "datagen: cannot write %s\n", p.file.c_str());
