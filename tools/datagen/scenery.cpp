@@ -35,6 +35,32 @@ void embers(Canvas& c, std::uint64_t seed) {
   }
 }
 
+// Courses of stone blocks: a faint joint every 10 pixels of height, staggered every other
+// course; 600 is a whole number of courses, so tiling pictures keep the pattern.
+float masonry(float x, float y) {
+  float course = std::floor(y / 10);
+  float along = std::fmod(x + (std::fmod(course, 2.0f) != 0 ? 11.0f : 0.0f), 22.0f);
+  return y - course * 10 < 1.2f || along < 1.2f ? 0.8f : 1.0f;
+}
+
+// An arched stone bridge between two towers, repeated a screen above and below.
+void bridge(Canvas& c, float x0, float x1, float y, Paint stone, Paint rim) {
+  for (float shift : {-float(kScreenH), 0.0f, float(kScreenH)}) {
+    float by = y + shift, mid = (x0 + x1) / 2;
+    fill(c, subtracted(rect(x0, by - 4, x1, by + 26), ellipse(mid, by + 34, (x1 - x0) / 2 - 10, 26)), stone);
+    fill(c, rect(x0, by - 5, x1, by - 3), with_alpha(rim, 0.7f));
+    for (float x = x0 + 12; x < x1 - 6; x += 14) fill(c, rect(x, by - 11, x + 3, by - 4), stone);
+    fill(c, rect(x0, by - 11, x1, by - 9), stone);
+  }
+}
+
+void mist(Canvas& c) {
+  fill(c, rect(0, 0, kScreenW, kScreenH), [](float x, float y) {
+    float n = fractal_noise(x / 220, y / 100, 17, 3, 0, 6);
+    return rgb(130, 80, 150, std::clamp((n - 0.5f) * 0.6f, 0.0f, 0.16f));
+  });
+}
+
 }  // namespace
 
 void draw_stars(Canvas& c, Box region, int count, std::uint64_t seed, float wrap_height) {
@@ -58,8 +84,9 @@ void draw_stars(Canvas& c, Box region, int count, std::uint64_t seed, float wrap
 
 void draw_tower(Canvas& c, float cx, float width, float top, float bottom, const TowerStyle& s) {
   float x0 = cx - width / 2, x1 = cx + width / 2;
-  fill(c, rect(x0, top, x1, bottom), [&](float x, float) {
-    return mix(s.stone, s.rim, std::clamp((x - (x1 - width * 0.22f)) / (width * 0.22f), 0.0f, 1.0f) * 0.6f);
+  fill(c, rect(x0, top, x1, bottom), [&](float x, float y) {
+    Paint lit = mix(s.stone, s.rim, std::clamp((x - (x1 - width * 0.22f)) / (width * 0.22f), 0.0f, 1.0f) * 0.6f);
+    return scaled(lit, masonry(x - x0, y));
   });
   float first = std::floor((top - s.phase) / s.period) * s.period + s.phase;
   for (float y = first; y < bottom + s.period; y += s.period) {
@@ -76,7 +103,7 @@ void draw_tower(Canvas& c, float cx, float width, float top, float bottom, const
         if (wy - 8 < top || wy + 8 > bottom) continue;
         bool lit = (i * 7 + row * 5) % 3 != 0;
         Paint glass = lit ? s.window : scaled(s.stone, 0.6f);
-        if (lit) fill(c, circle(wx, wy, 9), with_alpha(s.window, 0.12f));
+        if (lit) fill(c, circle(wx, wy, 11), radial(wx, wy, 11, with_alpha(s.window, 0.3f), with_alpha(s.window, 0)));
         fill(c, rect(wx - 3.5f, wy - 5, wx + 3.5f, wy + 7, 3.5f), glass);
       }
   }
@@ -86,11 +113,14 @@ Image backdrop() {
   Canvas c(kScreenW, kScreenH);
   sky(c);
   draw_stars(c, {0, 0, float(kScreenW), float(kScreenH)}, 260, 99, kScreenH);
+  bridge(c, 140, 420, 250, rgb(19, 12, 40), rgb(70, 40, 84));
+  bridge(c, 550, 700, 470, rgb(21, 14, 44), rgb(60, 36, 80));
   // Three distant towers, the nearest lit warmest; each runs past both edges, and its
   // ledges keep clear of the picture's own edge.
   draw_tower(c, 712, 44, -50, kScreenH + 50, {rgb(24, 16, 48), rgb(60, 36, 80), rgb(170, 96, 70), 150, 40});
   draw_tower(c, 118, 70, -50, kScreenH + 50, {rgb(20, 13, 42), rgb(70, 40, 84), rgb(210, 120, 70), 200, 90});
   draw_tower(c, 486, 150, -50, kScreenH + 50, {rgb(17, 11, 36), rgb(92, 46, 84), rgb(255, 160, 80), 300, 160});
+  mist(c);
   embers(c, 77);
   return c.opaque();
 }
