@@ -16,6 +16,9 @@
 
 #include <unistd.h>
 
+#include "display/bmp_decode.h"
+#include "sound/wav.h"
+
 namespace {
 
 const std::string kDataDir = ZUVO_BINARY_DIR "/data";
@@ -158,6 +161,23 @@ TEST(DataPictures, EveryFileIsAWellFormedBottomUpBmpOfItsSize) {
   }
 }
 
+// What the game's own loader makes of each file, on a 32-bit screen, must be the picture.
+TEST(DataPictures, TheGamesDecoderReadsEveryPictureAsDrawn) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.file);
+    Bytes f = read_file(kDataDir + "/" + c.file);
+    Bmp expected = decode_bmp(f);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected.width) * expected.height * 4);
+    BmpTarget target{pixels.data(), expected.width, expected.height, expected.width * 4, 32, 0};
+    ASSERT_TRUE(bmp_decode(f, target));
+    for (int y = 0; y < expected.height; ++y)
+      for (int x = 0; x < expected.width; ++x) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * expected.width + x) * 4];
+        ASSERT_EQ((Rgb{p[2], p[1], p[0]}), expected.at(x, y)) << x << "," << y;
+      }
+  }
+}
+
 TEST(DataPictures, UseEveryMainBmpVariant) {
   std::set<std::pair<int, int>> variants;
   for (const PictureCase& c : kPictures) {
@@ -293,6 +313,18 @@ Wav load_wav(const std::string& file) {
   EXPECT_EQ(at + 8 + bytes, f.size());
   for (std::size_t i = 0; i + 1 < bytes; i += 2) w.samples.push_back(static_cast<std::int16_t>(u16(f, at + 8 + i)));
   return w;
+}
+
+TEST(DataSounds, TheGamesLoaderTakesEverySound) {
+  for (const char* file : {"Dops.wav", "tot.wav", "musik.wav"}) {
+    SCOPED_TRACE(file);
+    Bytes f = read_file(kDataDir + "/" + file);
+    WavImage image{};
+    ASSERT_TRUE(wav_parse(f.data(), f.size(), image));
+    EXPECT_EQ(image.format.wFormatTag, 1);
+    EXPECT_EQ(image.format.wBitsPerSample, 16);
+    EXPECT_EQ(image.sample_bytes, load_wav(file).samples.size() * 2);
+  }
 }
 
 double peak_db(const Wav& w) {
