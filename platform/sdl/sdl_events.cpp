@@ -99,6 +99,12 @@ void SdlBackend::full_screen_toggle() {
   } else {
     SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    // Covering the desktop first keeps it covered where no window manager takes the request.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+      SDL_SetWindowPosition(window_, 0, 0);
+      SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   windowed_ = !windowed_;
