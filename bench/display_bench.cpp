@@ -8,6 +8,7 @@
 
 #include "display/screen.h"
 #include "display/sprite.h"
+#include "platform/ddraw.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
@@ -38,6 +39,36 @@ void BM_HeadlessClearFlip(benchmark::State& state) {
   backend_set(nullptr);
 }
 BENCHMARK(BM_HeadlessClearFlip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A keyed 800 x 600 copy at 32 bits, a quarter of the source pixels transparent: the cost
+// of drawing a screen-sized backdrop or many sprites.
+void BM_KeyedBltFast(benchmark::State& state) {
+  void* object = nullptr;
+  DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr);
+  auto* directdraw = static_cast<IDirectDraw7*>(object);
+  DDSURFACEDESC2 desc{};
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = 800;
+  desc.dwHeight = 600;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  IDirectDrawSurface7 *source = nullptr, *target = nullptr;
+  directdraw->CreateSurface(&desc, &source, nullptr);
+  directdraw->CreateSurface(&desc, &target, nullptr);
+  const PixelBuffer pixels = source->pixel_buffer();
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x)
+      reinterpret_cast<std::uint32_t*>(pixels.pixels + y * pixels.pitch)[x] =
+          (x + y) % 4 == 0 ? 0xFF00FF : static_cast<std::uint32_t>(x * y);
+  DDCOLORKEY key{0xFF00FF, 0xFF00FF};
+  source->SetColorKey(DDCKEY_SRCBLT, &key);
+  for (auto _ : state)
+    target->BltFast(0, 0, source, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+  source->Release();
+  target->Release();
+  directdraw->Release();
+}
+BENCHMARK(BM_KeyedBltFast)->Unit(benchmark::kMicrosecond);
 
 // One SDL backend for the whole run: starting SDL's video again after SDL_Quit in the same
 // process is not reliable on X11. Null without a display.

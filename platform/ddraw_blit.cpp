@@ -2,10 +2,12 @@
 // source-colour-keyed copies, a row at a time over typed pixels.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ddraw.h"
 #include "platform/fault.h"
+#include "platform/pixel_rows.h"
 
 namespace {
 struct Rgb24 {
@@ -55,17 +57,41 @@ T* row_of(const Area& area, int y) {
 template <typename T>
 void fill_rows(const Area& dest, std::uint32_t value) {
   const T pixel = pixel_from<T>(value);
-  for (int y = 0; y < dest.height; ++y) std::fill_n(row_of<T>(dest, y), dest.width, pixel);
+  for (int y = 0; y < dest.height; ++y) {
+    if constexpr (std::is_same_v<T, std::uint32_t>) pixel_row_fill(row_of<T>(dest, y), dest.width, pixel);
+    else std::fill_n(row_of<T>(dest, y), dest.width, pixel);
+  }
 }
 
-// A keyed row keeps the destination pixel wherever the source's colour bits equal the key;
-// written as a select so that the compiler turns it into vector blends.
+// A keyed row keeps the destination pixel wherever the source's colour bits equal the key.
+// Integer pixels go 16 bytes at a time as a select (GCC/Clang vector extensions, so any
+// target gets its own SIMD or plain words); the rest one pixel at a time.
 template <typename T>
 void copy_row_keyed(T* dest, const T* source, int width, std::uint32_t key, std::uint32_t mask) {
-  for (int x = 0; x < width; ++x) {
-    const T pixel = source[x];
-    dest[x] = (value_of(pixel) & mask) == key ? dest[x] : pixel;
+  int x = 0;
+  if constexpr (std::is_integral_v<T>) {
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr int lanes = 16 / sizeof(T);
+    const T lane_key = static_cast<T>(key), lane_mask = static_cast<T>(mask);
+    for (; x + lanes <= width; x += lanes) {
+      Lanes in, out;
+      std::memcpy(&in, source + x, sizeof in);
+      std::memcpy(&out, dest + x, sizeof out);
+      const Lanes keyed = reinterpret_cast<Lanes>((in & lane_mask) == lane_key);
+      out = (out & keyed) | (in & ~keyed);
+      std::memcpy(dest + x, &out, sizeof out);
+    }
   }
+  for (; x < width; ++x) {
+    const T pixel = source[x];
+    if ((value_of(pixel) & mask) != key) dest[x] = pixel;
+  }
+}
+
+// 32-bit rows, the screen's usual format, take the processor's vector kernel.
+void copy_row_keyed(std::uint32_t* dest, const std::uint32_t* source, int width, std::uint32_t key,
+                    std::uint32_t mask) {
+  pixel_row_copy_keyed(dest, source, width, key, mask);
 }
 
 template <typename T>
