@@ -25,7 +25,9 @@ void put32(Bytes& out, std::uint32_t value) {
   put16(out, value & 0xFFFF);
   put16(out, value >> 16);
 }
-void put_tag(Bytes& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void put_tag(Bytes& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 // A chunk as stored: tag, size field (the body's length unless given), body.
 Bytes chunk(const char* tag, const Bytes& body, std::uint32_t size_field) {
