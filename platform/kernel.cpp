@@ -255,9 +255,9 @@ int library_load_count(const char* name) {
 
 DWORD GetTickCount() {
   if (Backend* backend = backend_current()) return backend->tick_count();
-  static const auto start = std::chrono::steady_clock::now();
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  // The monotonic clock counts from boot, as the tick count does; it wraps after 49.7 days.
+  const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
 }
 
 DWORD GetCurrentThreadId() {

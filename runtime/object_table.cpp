@@ -128,6 +128,7 @@ void table_release(ObjectTable* table, std::intptr_t number) {
 }
 
 void table_walk_start(ObjectTable* table) {
+  if (!table) return;
   table->walk_index = 0;
   ChainNode* oldest = table->auto_chain.head;
   while (oldest && oldest->older) oldest = oldest->older;
@@ -135,6 +136,7 @@ void table_walk_start(ObjectTable* table) {
 }
 
 void* table_walk_next(ObjectTable* table, std::intptr_t* number) {
+  if (!table) return nullptr;
   while (table->walk_index < table->capacity) {
     const std::intptr_t slot = table->walk_index++;
     unsigned char* record = slot_record(table, slot);
@@ -227,6 +229,7 @@ BlockPool* pool_create(int payload_size, int min_cells, int max_cells) {
 }
 
 void* pool_alloc(BlockPool* pool) {
+  if (!pool) return nullptr;
   PoolBlock* block = pool->open_blocks;
   std::int32_t cell;
   if (block) {
