@@ -79,8 +79,8 @@ void BM_SdlMixAudioFormat(benchmark::State& state) {
       SDL_memset(out.data(), 0, bytes);
       for (const auto& source : sources) {
         SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()),
-                           reinterpret_cast<const Uint8*>(source.data() + 2 * done), AUDIO_S16SYS, bytes,
-                           SDL_MIX_MAXVOLUME / 2);
+                           reinterpret_cast<const Uint8*>(source.data() + 2 * done), AUDIO_S16SYS,
+                           bytes, SDL_MIX_MAXVOLUME / 2);
       }
       benchmark::DoNotOptimize(out.data());
     }

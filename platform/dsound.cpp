@@ -62,14 +62,15 @@ ULONG IDirectSound::Release() {
 }
 
 HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD new_level) {
-  if (!window || new_level < DSSCL_NORMAL || new_level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
+  if (!window || new_level < DSSCL_NORMAL || new_level > DSSCL_WRITEPRIMARY)
+    return DSERR_INVALIDPARAM;
   if (fault_should_fail("IDirectSound::SetCooperativeLevel")) return DSERR_ALLOCATED;
   level = new_level;
   return DS_OK;
 }
 
-HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
-                                        void* outer) {
+HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description,
+                                        IDirectSoundBuffer** buffer, void* outer) {
   if (!buffer) return DSERR_INVALIDPARAM;
   *buffer = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
@@ -77,13 +78,16 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, IDirect
   if (description->dwFlags & DSBCAPS_PRIMARYBUFFER) {
     if (description->dwBufferBytes != 0 || description->lpwfxFormat) return DSERR_INVALIDPARAM;
     if (fault_should_fail("IDirectSound::CreateSoundBuffer")) return DSERR_OUTOFMEMORY;
-    if (primary) primary->AddRef();
-    else primary = new IDirectSoundBuffer(this, description->dwFlags, nullptr);
+    if (primary)
+      primary->AddRef();
+    else
+      primary = new IDirectSoundBuffer(this, description->dwFlags, nullptr);
     *buffer = primary;
     return DS_OK;
   }
   const DWORD bytes = description->dwBufferBytes;
-  if (!description->lpwfxFormat || bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
+  if (!description->lpwfxFormat || bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX)
+    return DSERR_INVALIDPARAM;
   if (!format_playable(*description->lpwfxFormat)) return DSERR_BADFORMAT;
   if (fault_should_fail("IDirectSound::CreateSoundBuffer")) return DSERR_OUTOFMEMORY;
   auto store = store_create(*description->lpwfxFormat, bytes);
@@ -92,7 +96,8 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, IDirect
   return DS_OK;
 }
 
-HRESULT IDirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate) {
+HRESULT IDirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* original,
+                                           IDirectSoundBuffer** duplicate) {
   if (!duplicate) return DSERR_INVALIDPARAM;
   *duplicate = nullptr;
   if (!original || original->primary() || original->owner != this) return DSERR_INVALIDPARAM;

@@ -66,7 +66,8 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** first, DWORD*
   return DS_OK;
 }
 
-HRESULT IDirectSoundBuffer::Unlock(void* first, DWORD first_bytes, void* second, DWORD second_bytes) {
+HRESULT IDirectSoundBuffer::Unlock(void* first, DWORD first_bytes, void* second,
+                                   DWORD second_bytes) {
   if (primary()) return DSERR_INVALIDCALL;
   if (!first || !inside(*store, first, first_bytes)) return DSERR_INVALIDPARAM;
   if (second && !inside(*store, second, second_bytes)) return DSERR_INVALIDPARAM;
@@ -103,7 +104,8 @@ HRESULT IDirectSoundBuffer::GetCurrentPosition(DWORD* play_cursor, DWORD* write_
   const DWORD align = store->format.nBlockAlign;
   const DWORD play = mixer.voice_frame(*voice) * align;
   DWORD write = play;
-  if (mixer.voice_playing(*voice)) write = (play + frequency / write_ahead_divisor * align) % store->bytes;
+  if (mixer.voice_playing(*voice))
+    write = (play + frequency / write_ahead_divisor * align) % store->bytes;
   if (play_cursor) *play_cursor = play;
   if (write_cursor) *write_cursor = write;
   return DS_OK;

@@ -88,7 +88,8 @@ template <class Sample, int Channels>
 constexpr MixerLoops layout_loops{&voice_span<Sample, Channels>, &voice_edge<Sample, Channels>};
 
 const MixerLoops* loops_for(int channels, int bits) {
-  if (bits == 8) return channels == 2 ? &layout_loops<std::uint8_t, 2> : &layout_loops<std::uint8_t, 1>;
+  if (bits == 8)
+    return channels == 2 ? &layout_loops<std::uint8_t, 2> : &layout_loops<std::uint8_t, 1>;
   return channels == 2 ? &layout_loops<std::int16_t, 2> : &layout_loops<std::int16_t, 1>;
 }
 }  // namespace
@@ -115,8 +116,10 @@ void Mixer::link(MixerVoice& voice) {
 void Mixer::unlink(MixerVoice& voice) {
   if (!voice.playing) return;
   voice.playing = false;
-  if (voice.previous) voice.previous->next = voice.next;
-  else voices = voice.next;
+  if (voice.previous)
+    voice.previous->next = voice.next;
+  else
+    voices = voice.next;
   if (voice.next) voice.next->previous = voice.previous;
   voice.previous = voice.next = nullptr;
 }

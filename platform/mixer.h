@@ -26,7 +26,7 @@ struct MixerVoice {
   float gain_left = 1.0f;
   float gain_right = 1.0f;
   bool looping = false;
-  bool playing = false;             // linked among the playing voices
+  bool playing = false;  // linked among the playing voices
   MixerVoice* previous = nullptr;
   MixerVoice* next = nullptr;
 };

@@ -36,7 +36,8 @@ void sound_system_release() {
 bool sound_system_create() {
   dsound_library = LoadLibraryA("DSOUND.DLL");
   if (!dsound_library) return false;
-  auto create = reinterpret_cast<DirectSoundCreateProc>(GetProcAddress(dsound_library, "DirectSoundCreate"));
+  auto create =
+      reinterpret_cast<DirectSoundCreateProc>(GetProcAddress(dsound_library, "DirectSoundCreate"));
   if (!create || FAILED(create(nullptr, &direct_sound, nullptr))) return false;
   if (FAILED(direct_sound->SetCooperativeLevel(window_handle(), DSSCL_PRIORITY))) return false;
   // The primary buffer stays the sound object's own; its interface is not kept.
@@ -47,7 +48,8 @@ bool sound_system_create() {
 
 // A stopped buffer holding a copy of the image's samples, or null.
 IDirectSoundBuffer* buffer_from_wav(const WavImage& wav) {
-  const DSBUFFERDESC description{DSBUFFERDESC_SIZE, sound_buffer_flags, wav.sample_bytes, 0, &wav.format};
+  const DSBUFFERDESC description{DSBUFFERDESC_SIZE, sound_buffer_flags, wav.sample_bytes, 0,
+                                 &wav.format};
   IDirectSoundBuffer* buffer = nullptr;
   if (FAILED(direct_sound->CreateSoundBuffer(&description, &buffer, nullptr))) return nullptr;
   void* region = nullptr;
@@ -77,7 +79,8 @@ void channels_clean(Chain& channels) {
 
 std::intptr_t channel_play(SoundRecord& sound, DWORD loop_flag) {
   channels_clean(sound.channels);
-  auto* slot = static_cast<IDirectSoundBuffer**>(chain_add(sound.channels, sizeof(IDirectSoundBuffer*)));
+  auto* slot =
+      static_cast<IDirectSoundBuffer**>(chain_add(sound.channels, sizeof(IDirectSoundBuffer*)));
   if (!slot) return 0;
   // A node without a buffer must not stay: cleaning and freeing use it.
   if (FAILED(direct_sound->DuplicateSoundBuffer(sound.buffer, slot))) {
@@ -113,7 +116,8 @@ std::intptr_t sound_load(std::intptr_t number, const char* file_name, int flags)
   if (!(flags & decoder_flag) && size != INVALID_FILE_SIZE) {
     if (void* block = HeapAlloc(runtime_object_heap(), 0, size ? size : 1)) {
       DWORD read = 0;
-      if (ReadFile(file, block, size, &read, nullptr)) result = sound_from_memory(number, block, read, 0);
+      if (ReadFile(file, block, size, &read, nullptr))
+        result = sound_from_memory(number, block, read, 0);
       HeapFree(runtime_object_heap(), 0, block);
     }
   }

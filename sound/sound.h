@@ -29,7 +29,8 @@ std::intptr_t sound_load(std::intptr_t number, const char* file_name, int flags)
 // As sound_load, from a WAV image of `size` bytes that is never read beyond its end; the
 // samples are copied. A "data" chunk claiming more than the image holds is cut at its end.
 // A failed load leaves any sound of that number as it was.
-std::intptr_t sound_from_memory(std::intptr_t number, const void* image, std::size_t size, int flags);
+std::intptr_t sound_from_memory(std::intptr_t number, const void* image, std::size_t size,
+                                int flags);
 
 // Frees a sound with its buffer and every channel; nothing for a number without a sound.
 // Also the sound table's free hook.

@@ -5,12 +5,14 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t head_bytes = 20;         // "RIFF", size, form, "fmt ", body size
+constexpr std::size_t head_bytes = 20;          // "RIFF", size, form, "fmt ", body size
 constexpr std::uint32_t format_min_bytes = 16;  // up to wBitsPerSample
 constexpr std::uint32_t format_ex_bytes = 18;   // with cbSize
 constexpr std::size_t chunk_header_bytes = 8;
 
-std::uint16_t read16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+std::uint16_t read16(const std::uint8_t* at) {
+  return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
 std::uint32_t read32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(read16(at)) | static_cast<std::uint32_t>(read16(at + 2)) << 16;
 }

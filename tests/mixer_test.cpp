@@ -17,8 +17,8 @@ constexpr int device_rate = 48000;  // the headless device
 
 WAVEFORMATEX pcm(int channels, int bits, DWORD rate) {
   const WORD align = static_cast<WORD>(channels * bits / 8);
-  return {WAVE_FORMAT_PCM, static_cast<WORD>(channels), rate, rate * align, align,
-          static_cast<WORD>(bits), 0};
+  return {WAVE_FORMAT_PCM, static_cast<WORD>(channels), rate, rate * align,
+          align,           static_cast<WORD>(bits),     0};
 }
 
 std::vector<std::int16_t> constant_mono(int frames, std::int16_t value) {
@@ -43,9 +43,10 @@ class MixerTest : public ::testing::Test {
   }
 
   IDirectSoundBuffer* buffer(const WAVEFORMATEX& format, const void* samples, DWORD bytes) {
-    const DSBUFFERDESC description{DSBUFFERDESC_SIZE,
-                                   DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME,
-                                   bytes, 0, &format};
+    const DSBUFFERDESC description{
+        DSBUFFERDESC_SIZE,
+        DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME, bytes, 0,
+        &format};
     IDirectSoundBuffer* made = nullptr;
     EXPECT_EQ(sound->CreateSoundBuffer(&description, &made, nullptr), DS_OK);
     if (!made) return nullptr;
@@ -150,7 +151,8 @@ TEST_F(MixerTest, LoopWrapsWithoutAClick) {
     const double amplitude = 20000;
     std::vector<std::int16_t> wave(10 * period);
     for (int i = 0; i < 10 * period; ++i)
-      wave[i] = static_cast<std::int16_t>(std::lround(amplitude * std::cos(2 * std::numbers::pi * i / period)));
+      wave[i] = static_cast<std::int16_t>(
+          std::lround(amplitude * std::cos(2 * std::numbers::pi * i / period)));
     IDirectSoundBuffer* loop = mono16(wave, rate);
     loop->Play(0, 0, DSBPLAY_LOOPING);
     const auto out = render(5000);
@@ -164,7 +166,7 @@ TEST_F(MixerTest, LoopWrapsWithoutAClick) {
 struct GainCase {
   LONG volume;
   LONG pan;
-  double left;   // expected gain on each side
+  double left;  // expected gain on each side
   double right;
 };
 
@@ -222,8 +224,10 @@ TEST_F(MixerTest, ReadsEverySampleLayout) {
     IDirectSoundBuffer* once = buffer(layout.format, layout.samples, layout.bytes);
     once->Play(0, 0, 0);
     const auto out = render(1);
-    EXPECT_EQ(out[0], layout.left) << layout.format.nChannels << "x" << layout.format.wBitsPerSample;
-    EXPECT_EQ(out[1], layout.right) << layout.format.nChannels << "x" << layout.format.wBitsPerSample;
+    EXPECT_EQ(out[0], layout.left)
+        << layout.format.nChannels << "x" << layout.format.wBitsPerSample;
+    EXPECT_EQ(out[1], layout.right)
+        << layout.format.nChannels << "x" << layout.format.wBitsPerSample;
     once->Stop();
   }
 }
@@ -297,9 +301,11 @@ TEST_F(MixerTest, RefusesFormatsTheMixerCannotPlay) {
   };
   IDirectSoundBuffer* stale = mono16(constant_mono(4, 0));
   for (const Refusal& refusal : refusals) {
-    const DSBUFFERDESC description{DSBUFFERDESC_SIZE, DSBCAPS_STATIC, refusal.bytes, 0, &refusal.format};
+    const DSBUFFERDESC description{DSBUFFERDESC_SIZE, DSBCAPS_STATIC, refusal.bytes, 0,
+                                   &refusal.format};
     IDirectSoundBuffer* made = stale;
-    EXPECT_EQ(sound->CreateSoundBuffer(&description, &made, nullptr), refusal.result) << refusal.what;
+    EXPECT_EQ(sound->CreateSoundBuffer(&description, &made, nullptr), refusal.result)
+        << refusal.what;
     EXPECT_EQ(made, nullptr) << refusal.what;
   }
   for (DWORD rate : {8000u, 192000u}) {
@@ -356,10 +362,15 @@ TEST_F(MixerTest, EveryFailingCallCanBeMadeToFail) {
   } calls[] = {
       {"DirectSoundCreate", [&] { return DirectSoundCreate(nullptr, &other, nullptr); }},
       {"IDirectSound::SetCooperativeLevel",
-       [&] { return sound->SetCooperativeLevel(reinterpret_cast<HWND>(&backend), DSSCL_PRIORITY); }},
-      {"IDirectSound::CreateSoundBuffer", [&] { return sound->CreateSoundBuffer(&description, &copy, nullptr); }},
-      {"IDirectSound::DuplicateSoundBuffer", [&] { return sound->DuplicateSoundBuffer(target, &copy); }},
-      {"IDirectSoundBuffer::Lock", [&] { return target->Lock(0, 4, &region, &bytes, nullptr, nullptr, 0); }},
+       [&] {
+         return sound->SetCooperativeLevel(reinterpret_cast<HWND>(&backend), DSSCL_PRIORITY);
+       }},
+      {"IDirectSound::CreateSoundBuffer",
+       [&] { return sound->CreateSoundBuffer(&description, &copy, nullptr); }},
+      {"IDirectSound::DuplicateSoundBuffer",
+       [&] { return sound->DuplicateSoundBuffer(target, &copy); }},
+      {"IDirectSoundBuffer::Lock",
+       [&] { return target->Lock(0, 4, &region, &bytes, nullptr, nullptr, 0); }},
       {"IDirectSoundBuffer::Play", [&] { return target->Play(0, 0, 0); }},
       {"IDirectSoundBuffer::Stop", [&] { return target->Stop(); }},
       {"IDirectSoundBuffer::SetCurrentPosition", [&] { return target->SetCurrentPosition(0); }},

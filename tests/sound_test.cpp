@@ -1,5 +1,7 @@
 // Sounds by number: WAV loading and its refusals, playing once, looped and on channels,
 // heard through the headless backend's rendered output.
+#include "sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "display/window.h"
 #include "platform/headless/headless_backend.h"
 #include "runtime_fixture.h"
-#include "sound/sound.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -37,7 +38,9 @@ Bytes chunk(const char* tag, const Bytes& body, std::uint32_t size_field) {
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
-Bytes chunk(const char* tag, const Bytes& body) { return chunk(tag, body, static_cast<std::uint32_t>(body.size())); }
+Bytes chunk(const char* tag, const Bytes& body) {
+  return chunk(tag, body, static_cast<std::uint32_t>(body.size()));
+}
 
 Bytes pcm_body(int channels, int bits, std::uint32_t rate) {
   Bytes body;
@@ -108,7 +111,8 @@ class SoundTest : public RuntimeTest {
   }
   static std::vector<IDirectSoundBuffer*> channels(std::intptr_t handle) {
     std::vector<IDirectSoundBuffer*> found;
-    for (ChainNode* node = reinterpret_cast<SoundRecord*>(handle)->channels.head; node; node = node->older)
+    for (ChainNode* node = reinterpret_cast<SoundRecord*>(handle)->channels.head; node;
+         node = node->older)
       found.push_back(*reinterpret_cast<IDirectSoundBuffer**>(node + 1));
     return found;
   }
@@ -130,7 +134,9 @@ TEST_F(SoundTest, OncePlayGoesSilentAtItsEnd) {
 }
 
 TEST_F(SoundTest, PlayingAgainRestartsFromTheStartWithoutDoubling) {
-  ASSERT_NE(load(0, riff({chunk("fmt ", pcm_body(1, 16, 48000)), chunk("data", mono16(200, 100, 10))})), 0);
+  ASSERT_NE(
+      load(0, riff({chunk("fmt ", pcm_body(1, 16, 48000)), chunk("data", mono16(200, 100, 10))})),
+      0);
   sound_play(0);
   EXPECT_EQ(render(50)[49], 100 + 49 * 10);
   sound_play(0);
@@ -227,7 +233,8 @@ TEST_F(SoundTest, FormatBodyWithExtraBytesLoads) {
 }
 
 TEST_F(SoundTest, DataChunkClaimingMoreThanTheImageIsCutAtItsEnd) {
-  const Bytes image = riff({chunk("fmt ", pcm_body(1, 16, 48000)), chunk("data", mono16(100, 700), 1000000)});
+  const Bytes image =
+      riff({chunk("fmt ", pcm_body(1, 16, 48000)), chunk("data", mono16(100, 700), 1000000)});
   ASSERT_NE(load(0, image), 0);
   sound_play(0);
   EXPECT_EQ(sounding(render(300)), 100);
@@ -239,7 +246,9 @@ struct Refusal {
   const char* fault;  // or null
 };
 
-Bytes header_only(const Bytes& image, std::size_t size) { return Bytes(image.begin(), image.begin() + size); }
+Bytes header_only(const Bytes& image, std::size_t size) {
+  return Bytes(image.begin(), image.begin() + size);
+}
 
 std::vector<Refusal> refusals() {
   const Bytes fmt = chunk("fmt ", pcm_body(1, 16, 48000));
@@ -257,10 +266,13 @@ std::vector<Refusal> refusals() {
       {"no data chunk", riff({fmt, chunk("LIST", Bytes(6, 0))}), nullptr},
       {"data header cut short", header_only(good, good.size() - 32 - 2), nullptr},
       {"chunk beyond the end", riff({fmt, chunk("LIST", Bytes(4, 0), 400), data}), nullptr},
-      {"size wrapping 32 bits", riff({fmt, chunk("LIST", Bytes(8, 0), 0xFFFFFFF8u), data}), nullptr},
-      {"format size past the end", riff({chunk("fmt ", pcm_body(1, 16, 48000), 0xFFFFFFFFu), data}), nullptr},
+      {"size wrapping 32 bits", riff({fmt, chunk("LIST", Bytes(8, 0), 0xFFFFFFF8u), data}),
+       nullptr},
+      {"format size past the end", riff({chunk("fmt ", pcm_body(1, 16, 48000), 0xFFFFFFFFu), data}),
+       nullptr},
       {"format body of 14 bytes", riff({chunk("fmt ", short_body), data}), nullptr},
-      {"24-bit", riff({chunk("fmt ", pcm_body(1, 24, 48000)), chunk("data", Bytes(48, 1))}), nullptr},
+      {"24-bit", riff({chunk("fmt ", pcm_body(1, 24, 48000)), chunk("data", Bytes(48, 1))}),
+       nullptr},
       {"6000 Hz", riff({chunk("fmt ", pcm_body(1, 16, 6000)), data}), nullptr},
       {"empty data", riff({fmt, chunk("data", {})}), nullptr},
       {"buffer refused", good, "IDirectSound::CreateSoundBuffer"},
