@@ -48,14 +48,12 @@ Paint Canvas::get(int x, int y) const {
   return {d[0] / d[3], d[1] / d[3], d[2] / d[3], d[3]};
 }
 
-Image Canvas::opaque(Rgb backing) const {
+Image Canvas::opaque() const {
   Image out(width_, height_);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       const auto& d = px_[static_cast<std::size_t>(y) * width_ + x];
-      float keep = 1 - d[3];
-      out.at(x, y) = {to_byte(d[0] + backing.r / 255.0f * keep), to_byte(d[1] + backing.g / 255.0f * keep),
-                      to_byte(d[2] + backing.b / 255.0f * keep)};
+      out.at(x, y) = {to_byte(d[0]), to_byte(d[1]), to_byte(d[2])};
     }
   return out;
 }

@@ -48,8 +48,8 @@ class Canvas {
   int height() const { return height_; }
   void blend(int x, int y, Paint p, float coverage);
   Paint get(int x, int y) const;  // straight alpha
-  // Composited over a backing colour, for pictures with no transparency.
-  Image opaque(Rgb backing = {}) const;
+  // Composited over black, for pictures with no transparency.
+  Image opaque() const;
   // Half-covered pixels and more keep their own colour, the rest becomes the key colour;
   // art draws dark outlines so the hard edge reads as drawn, not as a fringe.
   Image keyed() const;

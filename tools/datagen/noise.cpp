@@ -39,8 +39,6 @@ float Rng::uniform() { return (next() >> 40) / float(1ull << 24); }
 
 float Rng::range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
 
-int Rng::below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
 float value_noise(float x, float y, std::uint32_t seed, int px, int py) {
   int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
   float fx = smooth(x - ix), fy = smooth(y - iy);

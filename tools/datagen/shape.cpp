@@ -65,11 +65,6 @@ Shape polygon(std::vector<std::pair<float, float>> pts) {
           box};
 }
 
-Shape united(Shape a, Shape b) {
-  return {[a, b](float x, float y) { return std::min(a.distance(x, y), b.distance(x, y)); },
-          merged(a.bounds, b.bounds)};
-}
-
 Shape intersected(Shape a, Shape b) {
   Box box{std::max(a.bounds.x0, b.bounds.x0), std::max(a.bounds.y0, b.bounds.y0),
           std::min(a.bounds.x1, b.bounds.x1), std::min(a.bounds.y1, b.bounds.y1)};

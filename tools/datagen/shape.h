@@ -26,7 +26,6 @@ Shape ellipse(float cx, float cy, float rx, float ry);
 Shape rect(float x0, float y0, float x1, float y1, float corner = 0);
 Shape capsule(float ax, float ay, float bx, float by, float r);  // thick round-ended line
 Shape polygon(std::vector<std::pair<float, float>> points);
-Shape united(Shape a, Shape b);
 Shape intersected(Shape a, Shape b);
 Shape subtracted(Shape a, Shape cut);
 Shape grown(Shape s, float by);         // negative shrinks
