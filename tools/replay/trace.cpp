@@ -59,6 +59,7 @@ void play_state_add(TraceJson& line) {
   for (const char* letter : game.name_letters) letters.push_back(text_or_empty(letter));
   line["name_letters"] = letters;
   line["restart_requested"] = game.restart_requested;
+  line["best"] = {game.best_score.value, game.best_floor.value, game.best_round.value};
 }
 
 }  // namespace

@@ -7,5 +7,6 @@
 // Starts noting the sounds the game plays.
 void trace_start();
 // The trace line of presented frame `frame`, from the game state as it stands at the flip,
-// with the sounds played since the previous line as [number, mode] pairs.
+// with the sounds played since the previous line as [number, mode] pairs and, in play, the
+// best records as read [score, floor, round].
 std::string trace_line(int frame);
