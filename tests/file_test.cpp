@@ -134,6 +134,21 @@ TEST_F(FileTest, PendingBytesReachTheDiskOnCloseReplacementAndEnd) {
   EXPECT_EQ(file_write_text(1, "gone"), 0);
 }
 
+// The shutdown sequence of the program: the libraries end, the object heap goes, exit 0.
+TEST_F(FileTest, FilesStillOpenAtShutdownReachTheDisk) {
+  const std::string name = path("records");
+  EXPECT_EXIT(
+      {
+        file_create(3, name.c_str());
+        file_write_long(3, 42);
+        runtime_end();
+        HeapDestroy(runtime_object_heap());
+        ExitProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(disk("records"), std::string("*\0\0\0", 4));
+}
+
 TEST_F(FileTest, LargeWritesGoStraightToTheSystemAfterThePendingBytes) {
   file_create(1, path("big").c_str());
   file_write_text(1, "ab");
