@@ -2,8 +2,8 @@
 // as buffered relative events, both fed by the backend's raw input events.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "platform/events.h"
 #include "platform/win_types.h"
