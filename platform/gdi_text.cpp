@@ -94,9 +94,9 @@ void glyph_draw(const DeviceContext& dc, const Glyph& glyph, int x, int top, con
   int y0 = std::max({top + glyph.top, static_cast<int>(box.top), 0});
   int y1 = std::min({top + glyph.top + glyph.rows, static_cast<int>(box.bottom), target.height});
   for (int py = y0; py < y1; ++py) {
-    const std::uint8_t* coverage = &glyph.coverage[(py - top - glyph.top) * glyph.width - x - glyph.left];
+    const std::uint8_t* coverage = glyph.coverage.data() + (py - top - glyph.top) * glyph.width;
     for (int px = x0; px < x1; ++px) {
-      int c = coverage[px];
+      int c = coverage[px - x - glyph.left];
       if (c == 0) continue;
       if (target.format.bits == 8) {
         if (c >= 128) pixel_write(target, px, py, dc.text_colour & 0xFF);
