@@ -118,7 +118,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // The program's icon for resource number 1 (the only one it has); null for others.
 HICON LoadIconA(HINSTANCE instance, const char* name);
-constexpr const char* MAKEINTRESOURCEA(int number) {
+inline const char* MAKEINTRESOURCEA(int number) {
   return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(number));
 }
 
