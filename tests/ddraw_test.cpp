@@ -97,9 +97,18 @@ class KeyedBlit : public DirectDrawTest, public ::testing::WithParamInterface<Ke
 TEST_P(KeyedBlit, LeavesOutKeyPixelsOnlyWhenAsked) {
   const KeyCase& c = GetParam();
   ASSERT_EQ(directdraw->SetDisplayMode(64, 64, c.depth, 0, 0), DD_OK);
-  IDirectDrawSurface7* sprite = surface(5, 1);
-  IDirectDrawSurface7* target = surface(8, 2);
-  row_write(sprite, 0, {c.key, c.a, c.key, c.b, c.key_with_spare_bits});
+  // Wide enough for whole 16-byte groups at every depth plus a ragged end.
+  constexpr int width = 37;
+  const std::uint32_t pattern[] = {c.key, c.a, c.key, c.b, c.key_with_spare_bits};
+  std::vector<std::uint32_t> row, keyed(2, c.under);
+  for (int x = 0; x < width; ++x) {
+    row.push_back(pattern[x % 5]);
+    keyed.push_back(x % 5 == 1 ? c.a : x % 5 == 3 ? c.b : c.under);
+  }
+  keyed.push_back(c.under);
+  IDirectDrawSurface7* sprite = surface(width, 1);
+  IDirectDrawSurface7* target = surface(width + 3, 2);
+  row_write(sprite, 0, row);
   DDCOLORKEY key{c.key, c.key};
   ASSERT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
   DDBLTFX fill{};
@@ -109,8 +118,7 @@ TEST_P(KeyedBlit, LeavesOutKeyPixelsOnlyWhenAsked) {
   ASSERT_EQ(target->BltFast(2, 0, sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
   RECT part{1, 0, 4, 1};
   ASSERT_EQ(target->BltFast(0, 1, sprite, &part, DDBLTFAST_NOCOLORKEY), DD_OK);
-  EXPECT_EQ(row_read(target, 0, 8), (std::vector<std::uint32_t>{c.under, c.under, c.under, c.a,
-                                                                c.under, c.b, c.under, c.under}));
+  EXPECT_EQ(row_read(target, 0, width + 3), keyed);
   EXPECT_EQ(row_read(target, 1, 4), (std::vector<std::uint32_t>{c.a, c.key, c.b, c.under}));
   // Wholly inside or refused: BltFast does not clip.
   EXPECT_EQ(target->BltFast(4, 0, sprite, nullptr, DDBLTFAST_SRCCOLORKEY), DDERR_INVALIDRECT);
