@@ -71,7 +71,9 @@ void buttons_build() {
   button_add(20, 500, sprite_button, "Back", 0);
 }
 
-void startup() {
+}  // namespace
+
+void game_startup() {
   game = GameState{};
   runtime_start();
   libraries_start();
@@ -80,6 +82,8 @@ void startup() {
   buttons_build();
   sound_play(sound_music, 1);
 }
+
+namespace {
 
 // Escape is still down from the screen that was left, so it ends the program from every
 // screen.
@@ -100,10 +104,14 @@ void screen_flow() {
 
 }  // namespace
 
-int game_main() {
-  startup();
-  screen_flow();
+void game_shutdown() {
   runtime_end();
   HeapDestroy(runtime_object_heap());
+}
+
+int game_main() {
+  game_startup();
+  screen_flow();
+  game_shutdown();
   return 0;
 }

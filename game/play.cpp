@@ -18,6 +18,21 @@
 
 namespace {
 
+// The figure near the top stays put and the world moves down by its rise instead.
+void climb() {
+  const Player& player = game.player;
+  if (!(player.y < 4 && player.vy < 0)) return;
+  floors_climb(player.vy);
+  backdrop_climb(player.vy);
+  game.player.y = player.y - player.vy;
+}
+
+bool run_left() {
+  return key_down(key_escape) || game.restart_requested == 1 || game.run.to_menu == 1;
+}
+
+}  // namespace
+
 void run_start() {
   button_hide(button_start);
   button_hide(button_quit);
@@ -43,15 +58,6 @@ void run_start() {
   run.floor_sprite = sprite_first_floor;
 }
 
-// The figure near the top stays put and the world moves down by its rise instead.
-void climb() {
-  const Player& player = game.player;
-  if (!(player.y < 4 && player.vy < 0)) return;
-  floors_climb(player.vy);
-  backdrop_climb(player.vy);
-  game.player.y = player.y - player.vy;
-}
-
 void play_frame() {
   mouse_poll();
   keyboard_poll();
@@ -73,12 +79,6 @@ void play_frame() {
   screen_clear(rgb(255, 255, 255));
   restart_key();
 }
-
-bool run_left() {
-  return key_down(key_escape) || game.restart_requested == 1 || game.run.to_menu == 1;
-}
-
-}  // namespace
 
 void play() {
   game.screen = Screen::play;

@@ -3,3 +3,7 @@
 #pragma once
 
 void play();
+
+// A run's start and one play frame, for tools that drive single frames (benchmarks).
+void run_start();
+void play_frame();
