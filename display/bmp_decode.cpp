@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixel_kernels.h"
+
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -122,15 +124,7 @@ void row_from_16(const std::uint8_t* src, std::uint8_t* dst, int width) {
 template <Format F>
 void row_from_24(const std::uint8_t* src, std::uint8_t* dst, int width) {
   if constexpr (F == Format::bgrx32) {
-    // One unaligned 4-byte load per pixel; the last pixel is read bytewise so that no load
-    // reaches past the row.
-    for (int x = 0; x + 1 < width; ++x) {
-      std::uint32_t bgr;
-      std::memcpy(&bgr, src + 3 * x, 4);
-      put<F>(dst, x, bgr & 0xFFFFFF);
-    }
-    const std::uint8_t* last = src + 3 * (width - 1);
-    put<F>(dst, width - 1, pack<F>(last[2], last[1], last[0]));
+    pixel_row_expand_bgr(dst, src, width);
   } else {
     for (int x = 0; x < width; ++x) put<F>(dst, x, pack<F>(src[3 * x + 2], src[3 * x + 1], src[3 * x]));
   }

@@ -7,7 +7,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/fault.h"
-#include "platform/pixel_rows.h"
+#include "platform/pixel_kernels.h"
 
 namespace {
 struct Rgb24 {
@@ -57,10 +57,10 @@ T* row_of(const Area& area, int y) {
 template <typename T>
 void fill_rows(const Area& dest, std::uint32_t value) {
   const T pixel = pixel_from<T>(value);
-  for (int y = 0; y < dest.height; ++y) {
-    if constexpr (std::is_same_v<T, std::uint32_t>) pixel_row_fill(row_of<T>(dest, y), dest.width, pixel);
-    else std::fill_n(row_of<T>(dest, y), dest.width, pixel);
-  }
+  if constexpr (std::is_same_v<T, std::uint32_t>)
+    pixel_rect_fill(dest.first, dest.pitch, dest.width, dest.height, pixel);
+  else
+    for (int y = 0; y < dest.height; ++y) std::fill_n(row_of<T>(dest, y), dest.width, pixel);
 }
 
 // A keyed row keeps the destination pixel wherever the source's colour bits equal the key.
@@ -88,14 +88,13 @@ void copy_row_keyed(T* dest, const T* source, int width, std::uint32_t key, std:
   }
 }
 
-// 32-bit rows, the screen's usual format, take the processor's vector kernel.
-void copy_row_keyed(std::uint32_t* dest, const std::uint32_t* source, int width, std::uint32_t key,
-                    std::uint32_t mask) {
-  pixel_row_copy_keyed(dest, source, width, key, mask);
-}
-
 template <typename T>
 void copy_rows(const Area& dest, const Area& source, const DDCOLORKEY* key, std::uint32_t mask) {
+  if constexpr (std::is_same_v<T, std::uint32_t>) {
+    if (key)  // the screen's usual format takes the processor's vector kernel
+      return pixel_rect_copy_keyed(dest.first, dest.pitch, source.first, source.pitch, dest.width,
+                                   dest.height, key->dwColorSpaceLowValue & mask, mask);
+  }
   for (int y = 0; y < dest.height; ++y) {
     T* out = row_of<T>(dest, y);
     const T* in = row_of<T>(source, y);
