@@ -7,8 +7,6 @@
 #include "platform/sdl/sdl_view.h"
 
 namespace {
-bool alt_held() { return (SDL_GetModState() & KMOD_ALT) != 0; }
-
 int button_code(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 0;
@@ -41,7 +39,8 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     case SDL_KEYUP: {
       const SDL_Scancode key = event.key.keysym.scancode;
       const bool down = event.type == SDL_KEYDOWN;
-      if (key == SDL_SCANCODE_RETURN && alt_held()) {
+      // The modifiers as they were at this key, not as they are now.
+      if (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
         if (down && !event.key.repeat) full_screen_toggle();
         return false;
       }
