@@ -33,6 +33,14 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::focus_gained; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = EventKind::focus_lost; return true;
         case SDL_WINDOWEVENT_CLOSE: out.kind = EventKind::close; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // No frames come while the game is in the background: show the last one again.
+          if (texture_) {
+            draw_picture();
+            SDL_RenderPresent(renderer_);
+          }
+          return false;
         default: return false;
       }
     case SDL_KEYDOWN:
