@@ -12,6 +12,7 @@
 #include "display/sprite.h"
 #include "display/window.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/pixel_codec.h"
 #include "runtime/colour.h"
 #include "runtime_fixture.h"
 
@@ -229,6 +230,36 @@ TEST_F(SpriteTest, DeactivationKeepsEverySpritesPixels) {
           << "sprite " << i << ", round " << round;
     }
   }
+}
+
+TEST_F(SpriteTest, OtherScreenDepthsConvertKeyAndCompareInTheirOwnPixels) {
+  // Index 0 is magenta (the key; on 8 bits the key is index 0), 1 orange, 2 white.
+  const Bytes table = {255, 0, 255, 0, 0, 128, 255, 0, 255, 255, 255, 0};
+  const std::string name = file("p.bmp", bmp_file(3, 1, 8, table, {0, 1, 2, 0}));
+  struct Case {
+    const char* name;
+    PixelFormat format;
+    std::uint32_t orange, white;  // the picture's colours as screen pixels
+  };
+  const Case cases[] = {{"16-bit", {16, 0xF800, 0x07E0, 0x001F}, 0xFC00, 0xFFFF},
+                        {"24-bit", {24, 0xFF0000, 0x00FF00, 0x0000FF}, 0xFF8000, 0xFFFFFF},
+                        {"8-bit", {8, 0, 0, 0}, 1, 2}};
+  for (const Case& c : cases) {
+    directdraw_mode_format_set(c.format.bits, c.format);
+    ASSERT_EQ(screen_open(64, 48, c.format.bits, "Zuvo"), 1) << c.name;
+    sprite_set_key_colour(-1, rgb(255, 0, 255));
+    ASSERT_NE(sprite_load(1, name.c_str(), 0), 0) << c.name;
+    screen_clear(5);
+    sprite_show_keyed(1, 1, 1);
+    const PixelBuffer screen = screen_state().back_buffer->pixel_buffer();
+    const std::uint32_t cleared = pixel_read(screen, 0, 0);
+    EXPECT_EQ(pixel_read(screen, 1, 1), cleared) << c.name;
+    EXPECT_EQ(pixel_read(screen, 2, 1), c.orange) << c.name;
+    EXPECT_EQ(pixel_read(screen, 3, 1), c.white) << c.name;
+    EXPECT_EQ(sprites_touch(1, 0, 0, 1, 2, 0), 0) << c.name << ": white over the key";
+    EXPECT_EQ(sprites_touch(1, 0, 0, 1, 1, 0), 1) << c.name << ": white over orange";
+  }
+  directdraw_mode_formats_reset();
 }
 
 }  // namespace
