@@ -39,10 +39,10 @@ bool file_read_whole(const char* name, FileImage& image) {
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD read = 0;
   image.size = GetFileSize(file, nullptr);
+  // + 1: an empty file still reads, and is then refused as no BMP.
   image.bytes = image.size == INVALID_FILE_SIZE
                     ? nullptr
                     : static_cast<std::uint8_t*>(HeapAlloc(runtime_object_heap(), 0, image.size + 1));
-  // (+ 1: an empty file still reads, and is then refused as no BMP)
   const bool whole = image.bytes && ReadFile(file, image.bytes, image.size, &read, nullptr) &&
                      read == image.size;
   CloseHandle(file);

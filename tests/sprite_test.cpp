@@ -118,6 +118,24 @@ TEST_F(SpriteTest, ReloadReplacesAndAMissingFileKeepsTheOldSprite) {
   EXPECT_EQ(sprite_width(handle), 0);
 }
 
+TEST_F(SpriteTest, FailuresBeforeDecodingKeepTheOldSpriteAndLaterOnesEmptyTheNumber) {
+  const std::string wide = file("wide.bmp", bmp_art({"####"}));
+  const std::string narrow = file("narrow.bmp", bmp_art({"#", "#"}));
+  struct Case {
+    const char* operation;
+    int width_after;
+  };
+  const Case cases[] = {{"CreateFileA", 4}, {"GetFileSize", 4},   {"HeapAlloc", 4},
+                        {"ReadFile", 4},    {"CreateSurface", 0}, {"Lock", 0}};
+  for (const Case& c : cases) {
+    ASSERT_NE(sprite_load(5, wide.c_str(), 0), 0);
+    fault_fail_next(c.operation, 1);
+    EXPECT_EQ(sprite_load(5, narrow.c_str(), 0), 0) << c.operation;
+    EXPECT_EQ(sprite_width(5), c.width_after) << c.operation;
+    fault_reset();
+  }
+}
+
 TEST_F(SpriteTest, LoadFailsWithoutAnOpenScreen) {
   const std::string name = file("a.bmp", bmp_art({"#"}));
   screen_close();
