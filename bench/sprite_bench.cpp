@@ -64,7 +64,8 @@ Bytes bmp_24(const Picture& picture) {
   file[26] = 1, file[28] = 24;
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t c = picture.colours[std::size_t(picture.height - 1 - y) * picture.width + x];
+      const std::uint32_t c =
+          picture.colours[std::size_t(picture.height - 1 - y) * picture.width + x];
       std::uint8_t* at = &file[54 + std::size_t(y) * stride + 3 * x];
       at[0] = std::uint8_t(c >> 16), at[1] = std::uint8_t(c >> 8), at[2] = std::uint8_t(c);
     }
@@ -74,7 +75,8 @@ Bytes bmp_24(const Picture& picture) {
 std::string temp_file(const char* name, const Bytes& bytes) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -82,9 +84,8 @@ struct KeyedCase {
   const char* name;
   int width, height, x, y;
 };
-constexpr KeyedCase keyed_cases[] = {{"800x600", 800, 600, 0, 0},
-                                     {"100x20", 100, 20, 350, 290},
-                                     {"60x110", 60, 110, 370, 245}};
+constexpr KeyedCase keyed_cases[] = {
+    {"800x600", 800, 600, 0, 0}, {"100x20", 100, 20, 350, 290}, {"60x110", 60, 110, 370, 245}};
 constexpr int figure = 10, floor_sprite = 11;
 constexpr int floor_x = 100, floor_y = 300, figure_x = 120, figure_feet = 90;
 
@@ -108,7 +109,8 @@ struct Engine {
   ~Engine() { std::filesystem::remove(backdrop_path); }
   void load(int number, const Picture& picture) {
     const std::string path = temp_file("zuvo_sprite_bench.bmp", bmp_24(picture));
-    if (!sprite_load(number, path.c_str(), 0)) std::fprintf(stderr, "sprite %d did not load\n", number);
+    if (!sprite_load(number, path.c_str(), 0))
+      std::fprintf(stderr, "sprite %d did not load\n", number);
     std::filesystem::remove(path);
   }
   HeadlessBackend backend;
@@ -126,7 +128,8 @@ struct SdlKeyed {
   SdlKeyed(int number, bool rle) {
     const Sprite* sprite = sprite_get(number);
     screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGB888);
-    picture = SDL_CreateRGBSurfaceWithFormat(0, sprite->width, sprite->height, 32, SDL_PIXELFORMAT_RGB888);
+    picture = SDL_CreateRGBSurfaceWithFormat(0, sprite->width, sprite->height, 32,
+                                             SDL_PIXELFORMAT_RGB888);
     DDSURFACEDESC2 desc{};
     desc.dwSize = 124;
     sprite->surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
@@ -186,7 +189,8 @@ void touch_miss(benchmark::State& state) {
   engine();
   const int figure_y = floor_y - figure_feet;
   for (auto _ : state)
-    benchmark::DoNotOptimize(sprites_touch(figure, figure_x, figure_y, floor_sprite, floor_x, floor_y));
+    benchmark::DoNotOptimize(
+        sprites_touch(figure, figure_x, figure_y, floor_sprite, floor_x, floor_y));
 }
 
 // One row lower: the first pair of the last opaque row already touches.
@@ -194,7 +198,8 @@ void touch_hit(benchmark::State& state) {
   engine();
   const int figure_y = floor_y - figure_feet + 1;
   for (auto _ : state)
-    benchmark::DoNotOptimize(sprites_touch(figure, figure_x, figure_y, floor_sprite, floor_x, floor_y));
+    benchmark::DoNotOptimize(
+        sprites_touch(figure, figure_x, figure_y, floor_sprite, floor_x, floor_y));
 }
 
 void decode_zuvo(benchmark::State& state) {
@@ -240,13 +245,15 @@ void register_all() {
     benchmark::RegisterBenchmark((base + "zuvo").c_str(), keyed_zuvo, i);
     benchmark::RegisterBenchmark((base + "sdl").c_str(), keyed_sdl, i, false);
     benchmark::RegisterBenchmark((base + "sdl_rle").c_str(), keyed_sdl, i, true);
-    benchmark::RegisterBenchmark((base + "memcpy").c_str(), copy_bytes, std::size_t(c.width) * c.height * 4);
+    benchmark::RegisterBenchmark((base + "memcpy").c_str(), copy_bytes,
+                                 std::size_t(c.width) * c.height * 4);
   }
   benchmark::RegisterBenchmark("fill/800x600/zuvo", fill_zuvo);
   benchmark::RegisterBenchmark("fill/800x600/sdl", fill_sdl);
   benchmark::RegisterBenchmark("touch/60x110_on_100x20/zuvo_miss", touch_miss);
   benchmark::RegisterBenchmark("touch/60x110_on_100x20/zuvo_hit", touch_hit);
-  benchmark::RegisterBenchmark("touch/60x110_on_100x20/memcpy", copy_bytes, std::size_t(60) * 20 * 4 * 2);
+  benchmark::RegisterBenchmark("touch/60x110_on_100x20/memcpy", copy_bytes,
+                               std::size_t(60) * 20 * 4 * 2);
   benchmark::RegisterBenchmark("decode/800x600x24/zuvo", decode_zuvo);
   benchmark::RegisterBenchmark("decode/800x600x24/sdl", decode_sdl);
   benchmark::RegisterBenchmark("decode/800x600x24/memcpy", copy_bytes, std::size_t(800) * 600 * 4);
@@ -269,8 +276,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    ratio("keyed 800x600: zuvo / SDL RLE (goal <= 1)", "keyed/800x600/zuvo", "keyed/800x600/sdl_rle");
-    ratio("keyed 800x600: zuvo / memcpy (goal <= 1.5)", "keyed/800x600/zuvo", "keyed/800x600/memcpy");
+    ratio("keyed 800x600: zuvo / SDL RLE (goal <= 1)", "keyed/800x600/zuvo",
+          "keyed/800x600/sdl_rle");
+    ratio("keyed 800x600: zuvo / memcpy (goal <= 1.5)", "keyed/800x600/zuvo",
+          "keyed/800x600/memcpy");
     ratio("keyed 800x600: SDL / zuvo", "keyed/800x600/sdl", "keyed/800x600/zuvo");
     ratio("keyed 100x20: zuvo / SDL RLE", "keyed/100x20/zuvo", "keyed/100x20/sdl_rle");
     ratio("keyed 60x110: zuvo / SDL RLE", "keyed/60x110/zuvo", "keyed/60x110/sdl_rle");

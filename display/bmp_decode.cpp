@@ -30,20 +30,28 @@ enum class Format { index8, rgb555, rgb565, bgr24, bgrx32 };
 
 Format format_of(const BmpTarget& target) {
   switch (target.depth) {
-    case 8: return Format::index8;
-    case 16: return target.layout == 2 ? Format::rgb555 : Format::rgb565;
-    case 24: return Format::bgr24;
-    default: return Format::bgrx32;
+    case 8:
+      return Format::index8;
+    case 16:
+      return target.layout == 2 ? Format::rgb555 : Format::rgb565;
+    case 24:
+      return Format::bgr24;
+    default:
+      return Format::bgrx32;
   }
 }
 
 int format_bytes(Format format) {
   switch (format) {
-    case Format::index8: return 1;
+    case Format::index8:
+      return 1;
     case Format::rgb555:
-    case Format::rgb565: return 2;
-    case Format::bgr24: return 3;
-    default: return 4;
+    case Format::rgb565:
+      return 2;
+    case Format::bgr24:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -97,7 +105,8 @@ Palette palette_build(Bytes file, const BmpPicture& picture) {
 }
 
 template <Format F, int Bits>
-bool row_from_indices(const std::uint8_t* src, std::uint8_t* dst, int width, const Palette& palette) {
+bool row_from_indices(const std::uint8_t* src, std::uint8_t* dst, int width,
+                      const Palette& palette) {
   constexpr int per_byte = 8 / Bits;
   constexpr unsigned mask = (1u << Bits) - 1;
   for (int x = 0; x < width; ++x) {
@@ -126,24 +135,36 @@ void row_from_24(const std::uint8_t* src, std::uint8_t* dst, int width) {
   if constexpr (F == Format::bgrx32) {
     pixel_row_expand_bgr(dst, src, width);
   } else {
-    for (int x = 0; x < width; ++x) put<F>(dst, x, pack<F>(src[3 * x + 2], src[3 * x + 1], src[3 * x]));
+    for (int x = 0; x < width; ++x)
+      put<F>(dst, x, pack<F>(src[3 * x + 2], src[3 * x + 1], src[3 * x]));
   }
 }
 
 template <Format F>
 void row_from_32(const std::uint8_t* src, std::uint8_t* dst, int width) {
-  for (int x = 0; x < width; ++x) put<F>(dst, x, pack<F>(src[4 * x + 2], src[4 * x + 1], src[4 * x]));
+  for (int x = 0; x < width; ++x)
+    put<F>(dst, x, pack<F>(src[4 * x + 2], src[4 * x + 1], src[4 * x]));
 }
 
 template <Format F>
-bool row_convert(const std::uint8_t* src, std::uint8_t* dst, int width, int bits, const Palette& palette) {
+bool row_convert(const std::uint8_t* src, std::uint8_t* dst, int width, int bits,
+                 const Palette& palette) {
   switch (bits) {
-    case 1: return row_from_indices<F, 1>(src, dst, width, palette);
-    case 4: return row_from_indices<F, 4>(src, dst, width, palette);
-    case 8: return row_from_indices<F, 8>(src, dst, width, palette);
-    case 16: row_from_16<F>(src, dst, width); return true;
-    case 24: row_from_24<F>(src, dst, width); return true;
-    default: row_from_32<F>(src, dst, width); return true;
+    case 1:
+      return row_from_indices<F, 1>(src, dst, width, palette);
+    case 4:
+      return row_from_indices<F, 4>(src, dst, width, palette);
+    case 8:
+      return row_from_indices<F, 8>(src, dst, width, palette);
+    case 16:
+      row_from_16<F>(src, dst, width);
+      return true;
+    case 24:
+      row_from_24<F>(src, dst, width);
+      return true;
+    default:
+      row_from_32<F>(src, dst, width);
+      return true;
   }
 }
 
@@ -153,10 +174,12 @@ std::uint8_t* target_row(const BmpTarget& target, int height, int file_row) {
 }
 
 template <Format F>
-bool decode_rows(Bytes file, const BmpPicture& picture, const BmpTarget& target, const Palette& palette) {
+bool decode_rows(Bytes file, const BmpPicture& picture, const BmpTarget& target,
+                 const Palette& palette) {
   for (int i = 0; i < picture.height; ++i) {
     const std::uint8_t* src = &file[picture.pixel_offset + std::size_t(i) * picture.stride];
-    if (!row_convert<F>(src, target_row(target, picture.height, i), picture.width, picture.bits, palette))
+    if (!row_convert<F>(src, target_row(target, picture.height, i), picture.width, picture.bits,
+                        palette))
       return false;
   }
   return true;
@@ -166,7 +189,8 @@ bool decode_rows(Bytes file, const BmpPicture& picture, const BmpTarget& target,
 // 0,1 the picture, 0,2,dx,dy move, 0,n (n >= 3) copy n indices padded to an even length.
 // Anything that would leave the picture or the data refuses the whole picture.
 template <Format F>
-bool decode_rle8(Bytes file, const BmpPicture& picture, const BmpTarget& target, const Palette& palette) {
+bool decode_rle8(Bytes file, const BmpPicture& picture, const BmpTarget& target,
+                 const Palette& palette) {
   const int bytes = format_bytes(F);
   for (int i = 0; i < picture.height; ++i)
     std::memset(target_row(target, picture.height, i), 0, std::size_t(picture.width) * bytes);
@@ -266,10 +290,15 @@ bool bmp_decode(std::span<const std::uint8_t> file, const BmpTarget& target) {
       target.pitch < std::int64_t{target.width} * format_bytes(format))
     return false;
   switch (format) {
-    case Format::index8: return decode_as<Format::index8>(file, picture, target);
-    case Format::rgb555: return decode_as<Format::rgb555>(file, picture, target);
-    case Format::rgb565: return decode_as<Format::rgb565>(file, picture, target);
-    case Format::bgr24: return decode_as<Format::bgr24>(file, picture, target);
-    default: return decode_as<Format::bgrx32>(file, picture, target);
+    case Format::index8:
+      return decode_as<Format::index8>(file, picture, target);
+    case Format::rgb555:
+      return decode_as<Format::rgb555>(file, picture, target);
+    case Format::rgb565:
+      return decode_as<Format::rgb565>(file, picture, target);
+    case Format::bgr24:
+      return decode_as<Format::bgr24>(file, picture, target);
+    default:
+      return decode_as<Format::bgrx32>(file, picture, target);
   }
 }

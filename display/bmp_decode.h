@@ -7,14 +7,14 @@
 
 // What the header of an accepted file says, and where its parts lie in the file.
 struct BmpPicture {
-  int width = 0;                  // 1..32767
-  int height = 0;                 // 1..32767; the file's first row is the picture's bottom row
-  int bits = 0;                   // 1, 4, 8, 16, 24 or 32; 16 bits are always 5-5-5
-  bool rle8 = false;              // 8 bits, run-length coded
-  std::size_t pixel_offset = 0;   // rows (or the run-length data) start here
-  std::size_t stride = 0;         // bytes per file row, padded to 4 (not for RLE8)
-  std::size_t table_offset = 0;   // colour table of 4-byte entries (4 and 8 bits)
-  int table_entries = 0;          // entries the file holds before the pixel data, at most 2^bits
+  int width = 0;                 // 1..32767
+  int height = 0;                // 1..32767; the file's first row is the picture's bottom row
+  int bits = 0;                  // 1, 4, 8, 16, 24 or 32; 16 bits are always 5-5-5
+  bool rle8 = false;             // 8 bits, run-length coded
+  std::size_t pixel_offset = 0;  // rows (or the run-length data) start here
+  std::size_t stride = 0;        // bytes per file row, padded to 4 (not for RLE8)
+  std::size_t table_offset = 0;  // colour table of 4-byte entries (4 and 8 bits)
+  int table_entries = 0;         // entries the file holds before the pixel data, at most 2^bits
 };
 
 // Reads and checks the header. False (out left as it was) when the decoder does not take the

@@ -40,11 +40,12 @@ bool file_read_whole(const char* name, FileImage& image) {
   DWORD read = 0;
   image.size = GetFileSize(file, nullptr);
   // + 1: an empty file still reads, and is then refused as no BMP.
-  image.bytes = image.size == INVALID_FILE_SIZE
-                    ? nullptr
-                    : static_cast<std::uint8_t*>(HeapAlloc(runtime_object_heap(), 0, image.size + 1));
-  const bool whole = image.bytes && ReadFile(file, image.bytes, image.size, &read, nullptr) &&
-                     read == image.size;
+  image.bytes =
+      image.size == INVALID_FILE_SIZE
+          ? nullptr
+          : static_cast<std::uint8_t*>(HeapAlloc(runtime_object_heap(), 0, image.size + 1));
+  const bool whole =
+      image.bytes && ReadFile(file, image.bytes, image.size, &read, nullptr) && read == image.size;
   CloseHandle(file);
   return whole;
 }
@@ -94,9 +95,9 @@ bool sprite_decode(Sprite& sprite, std::span<const std::uint8_t> file, std::int3
     return false;
   }
   surface->SetColorKey(DDCKEY_SRCBLT, &module.default_key);
-  sprite = Sprite{surface, static_cast<std::int16_t>(picture.width),
-                  static_cast<std::int16_t>(picture.height), static_cast<std::int16_t>(flags),
-                  nullptr};
+  sprite =
+      Sprite{surface, static_cast<std::int16_t>(picture.width),
+             static_cast<std::int16_t>(picture.height), static_cast<std::int16_t>(flags), nullptr};
   return true;
 }
 
@@ -206,8 +207,8 @@ void sprites_restore_all() {
 }
 
 void sprite_set_key_colour(std::intptr_t number, Colour colour) {
-  const auto pixel =
-      static_cast<DWORD>(colour_to_pixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+  const auto pixel = static_cast<DWORD>(
+      colour_to_pixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
   DDCOLORKEY key{pixel, pixel};
   if (number == -1) {
     module.default_key = key;

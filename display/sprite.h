@@ -19,8 +19,8 @@ struct Sprite {
 // First of the display's start-up calls. Only BMP files are decoded, so there is no registry
 // of other decoders to empty; kept for the start-up order.
 void image_decoders_init();
-// Starts the display library: the sprite table, the shared window, DirectDraw. Nonzero on
-// success.
+// Starts the display library: the sprite table, the shared window, the keyboard, DirectDraw.
+// Nonzero on success.
 int sprites_init();
 bool sprites_started();
 // The sprite table; null before sprites_init.

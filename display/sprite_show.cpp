@@ -93,11 +93,16 @@ bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overl
 bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overlap& o) {
   if (a.bits() != b.bits()) return false;
   switch (a.bits()) {
-    case 8: return opaque_pair_found<1>(a, b, o);
-    case 16: return opaque_pair_found<2>(a, b, o);
-    case 24: return opaque_pair_found<3>(a, b, o);
-    case 32: return opaque_pair_found<4>(a, b, o);
-    default: return false;
+    case 8:
+      return opaque_pair_found<1>(a, b, o);
+    case 16:
+      return opaque_pair_found<2>(a, b, o);
+    case 24:
+      return opaque_pair_found<3>(a, b, o);
+    case 32:
+      return opaque_pair_found<4>(a, b, o);
+    default:
+      return false;
   }
 }
 
@@ -116,8 +121,9 @@ void sprite_show_keyed(std::intptr_t number, std::int32_t x, std::int32_t y) {
   if (x >= screen.width || y >= screen.height || x <= -w || y <= -h) return;
   RECT source{x < 0 ? -x : 0, y < 0 ? -y : 0, x + w > screen.width ? screen.width - x : w,
               y + h > screen.height ? screen.height - y : h};
-  screen.back_buffer->BltFast(static_cast<DWORD>(std::max(x, 0)), static_cast<DWORD>(std::max(y, 0)),
-                              sprite->surface, &source, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+  screen.back_buffer->BltFast(static_cast<DWORD>(std::max(x, 0)),
+                              static_cast<DWORD>(std::max(y, 0)), sprite->surface, &source,
+                              DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
 }
 
 std::int32_t sprite_width(std::intptr_t number) {

@@ -46,8 +46,9 @@ void copy_keyed_sse2(std::uint32_t* dest, const std::uint32_t* source, int count
   copy_keyed_portable(dest + i, source + i, count - i, key, mask);
 }
 
-__attribute__((target("avx2"))) void copy_keyed_avx2(std::uint32_t* dest, const std::uint32_t* source,
-                                                     int count, std::uint32_t key, std::uint32_t mask) {
+__attribute__((target("avx2"))) void copy_keyed_avx2(std::uint32_t* dest,
+                                                     const std::uint32_t* source, int count,
+                                                     std::uint32_t key, std::uint32_t mask) {
   const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
   const __m256i masks = _mm256_set1_epi32(static_cast<int>(mask));
   int i = 0;
@@ -55,7 +56,8 @@ __attribute__((target("avx2"))) void copy_keyed_avx2(std::uint32_t* dest, const 
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
     const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(pixels, masks), keys);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(pixels, old, keyed));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                        _mm256_blendv_epi8(pixels, old, keyed));
   }
   copy_keyed_portable(dest + i, source + i, count - i, key, mask);
 }
@@ -70,14 +72,15 @@ __attribute__((target("avx512f"))) void copy_keyed_avx512(std::uint32_t* dest,
   int i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m512i pixels = _mm512_loadu_si512(source + i);
-    _mm512_mask_storeu_epi32(dest + i, _mm512_cmpneq_epi32_mask(_mm512_and_si512(pixels, masks), keys),
-                             pixels);
+    _mm512_mask_storeu_epi32(
+        dest + i, _mm512_cmpneq_epi32_mask(_mm512_and_si512(pixels, masks), keys), pixels);
   }
   if (i == count) return;
   const auto inside = static_cast<__mmask16>((1u << (count - i)) - 1);
   const __m512i pixels = _mm512_maskz_loadu_epi32(inside, source + i);
   _mm512_mask_storeu_epi32(
-      dest + i, _mm512_mask_cmpneq_epi32_mask(inside, _mm512_and_si512(pixels, masks), keys), pixels);
+      dest + i, _mm512_mask_cmpneq_epi32_mask(inside, _mm512_and_si512(pixels, masks), keys),
+      pixels);
 }
 
 void fill_sse2(std::uint32_t* dest, int count, std::uint32_t value) {
@@ -87,7 +90,8 @@ void fill_sse2(std::uint32_t* dest, int count, std::uint32_t value) {
   fill_portable(dest + i, count - i, value);
 }
 
-__attribute__((target("avx2"))) void fill_avx2(std::uint32_t* dest, int count, std::uint32_t value) {
+__attribute__((target("avx2"))) void fill_avx2(std::uint32_t* dest, int count,
+                                               std::uint32_t value) {
   const __m256i values = _mm256_set1_epi32(static_cast<int>(value));
   int i = 0;
   for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), values);
@@ -95,8 +99,8 @@ __attribute__((target("avx2"))) void fill_avx2(std::uint32_t* dest, int count, s
 }
 
 // Four pixels per shuffle; a 16-byte load covers them while 3 * i + 16 stays inside the row.
-__attribute__((target("ssse3"))) void expand_bgr_ssse3(std::uint8_t* dest, const std::uint8_t* source,
-                                                       int count) {
+__attribute__((target("ssse3"))) void expand_bgr_ssse3(std::uint8_t* dest,
+                                                       const std::uint8_t* source, int count) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int i = 0;
   for (; 3 * i + 16 <= 3 * count; i += 4) {
@@ -113,17 +117,18 @@ __attribute__((target("avx2"))) void expand_bgr_avx2(std::uint8_t* dest, const s
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int i = 0;
   for (; 3 * i + 28 <= 3 * count; i += 8) {
-    const __m256i bytes =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(source + 3 * i + 12),
-                            reinterpret_cast<const __m128i*>(source + 3 * i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 4 * i), _mm256_shuffle_epi8(bytes, spread));
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(source + 3 * i + 12),
+                                              reinterpret_cast<const __m128i*>(source + 3 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 4 * i),
+                        _mm256_shuffle_epi8(bytes, spread));
   }
   expand_bgr_portable(dest + 4 * i, source + 3 * i, count - i);
 }
 
 #endif
 
-using CopyKeyedRow = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+using CopyKeyedRow = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t,
+                              std::uint32_t);
 using FillRow = void (*)(std::uint32_t*, int, std::uint32_t);
 
 std::uint32_t* row_at(std::uint8_t* first, int pitch, int y) {
@@ -132,11 +137,12 @@ std::uint32_t* row_at(std::uint8_t* first, int pitch, int y) {
 
 // One dispatch per rectangle; the row kernel is a direct call.
 template <CopyKeyedRow Row>
-void copy_keyed_rect(std::uint8_t* dest, int dest_pitch, const std::uint8_t* source, int source_pitch,
-                     int width, int height, std::uint32_t key, std::uint32_t mask) {
+void copy_keyed_rect(std::uint8_t* dest, int dest_pitch, const std::uint8_t* source,
+                     int source_pitch, int width, int height, std::uint32_t key,
+                     std::uint32_t mask) {
   for (int y = 0; y < height; ++y)
-    Row(row_at(dest, dest_pitch, y), row_at(const_cast<std::uint8_t*>(source), source_pitch, y), width,
-        key, mask);
+    Row(row_at(dest, dest_pitch, y), row_at(const_cast<std::uint8_t*>(source), source_pitch, y),
+        width, key, mask);
 }
 
 template <FillRow Row>

@@ -28,9 +28,11 @@ Decoded decode(const Bytes& file, int width, int height, int depth, int layout =
   for (int y = 0; y < height; ++y) {
     const auto row = memory.begin() + y * pitch;
     out.rows.insert(out.rows.end(), row, row + row_bytes);
-    for (int i = row_bytes; i < pitch; ++i) EXPECT_EQ(memory[y * pitch + i], 0xEE) << "guard of row " << y;
+    for (int i = row_bytes; i < pitch; ++i)
+      EXPECT_EQ(memory[y * pitch + i], 0xEE) << "guard of row " << y;
   }
-  for (std::size_t i = std::size_t(pitch) * height; i < memory.size(); ++i) EXPECT_EQ(memory[i], 0xEE);
+  for (std::size_t i = std::size_t(pitch) * height; i < memory.size(); ++i)
+    EXPECT_EQ(memory[i], 0xEE);
   return out;
 }
 
@@ -52,7 +54,8 @@ TEST(BmpDecode, PalettePicturesExpandThroughTheTable) {
   ASSERT_TRUE(eight.ok);
   EXPECT_EQ(eight.rows, (Bytes{255, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0}));
   // 4 bits: high nibble first.
-  const Decoded four = decode(bmp_file(3, 1, 4, red_green_blue_table, {0x21, 0x00, 0, 0}), 3, 1, 24);
+  const Decoded four =
+      decode(bmp_file(3, 1, 4, red_green_blue_table, {0x21, 0x00, 0, 0}), 3, 1, 24);
   ASSERT_TRUE(four.ok);
   EXPECT_EQ(four.rows, (Bytes{255, 0, 0, 0, 255, 0, 0, 0, 255}));
 }
@@ -120,7 +123,8 @@ TEST(BmpDecode, RunLengthDeltaSkipsAndEndOfLineMovesUp) {
 }
 
 TEST(BmpDecode, RunLengthOnATrueColourScreenUsesTheTable) {
-  const Decoded out = decode(bmp_file(2, 1, 8, red_green_blue_table, {1, 2, 1, 0, 0, 1}, 1), 2, 1, 32);
+  const Decoded out =
+      decode(bmp_file(2, 1, 8, red_green_blue_table, {1, 2, 1, 0, 0, 1}, 1), 2, 1, 32);
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.rows, (Bytes{255, 0, 0, 0, 0, 0, 255, 0}));
 }
@@ -136,12 +140,20 @@ Bytes patched(Bytes file, std::size_t at, std::uint32_t value) {
   put32(file, at, value);
   return file;
 }
+Bytes with_byte(Bytes file, std::size_t at, std::uint8_t value) {
+  file[at] = value;
+  return file;
+}
 Bytes cut(const Bytes& file, std::size_t size) { return Bytes(file.begin(), file.begin() + size); }
+// 2 × 1 pictures with a three-entry colour table.
+Bytes palette(int bits, const Bytes& data, std::uint32_t compression = 0) {
+  return bmp_file(2, 1, bits, red_green_blue_table, data, compression);
+}
 Bytes rle(const Bytes& data) { return bmp_file(4, 2, 8, red_green_blue_table, data, 1); }
 
 TEST(BmpDecode, RefusesFilesThatPointOutsideThemselvesOrAreNotTaken) {
   const Refusal cases[] = {
-      {"no BM", [] { auto f = valid_24(); f[1] = 'A'; return f; }},
+      {"no BM", [] { return with_byte(valid_24(), 1, 'A'); }},
       {"header cut short", [] { return cut(valid_24(), 33); }},
       {"pixel offset beyond the file", [] { return patched(valid_24(), 10, 1000); }},
       {"rows beyond the file", [] { return cut(valid_24(), 67); }},
@@ -152,12 +164,12 @@ TEST(BmpDecode, RefusesFilesThatPointOutsideThemselvesOrAreNotTaken) {
       {"height 0", [] { return patched(valid_24(), 22, 0); }},
       {"height negative (top-down)", [] { return patched(valid_24(), 22, 0xFFFFFFFE); }},
       {"height above 32767", [] { return patched(valid_24(), 22, 32768); }},
-      {"unknown bit count", [] { auto f = valid_24(); f[28] = 2; return f; }},
+      {"unknown bit count", [] { return with_byte(valid_24(), 28, 2); }},
       {"colour table beyond the file",
        [] { return patched(bmp_file(2, 1, 8, red_green_blue_table, {0, 1, 0, 0}), 14, 5000); }},
-      {"index past the table", [] { return bmp_file(2, 1, 8, red_green_blue_table, {0, 3, 0, 0}); }},
-      {"4-bit index past the table", [] { return bmp_file(2, 1, 4, red_green_blue_table, {0x05, 0, 0, 0}); }},
-      {"4-bit run-length", [] { return bmp_file(2, 1, 4, red_green_blue_table, {2, 0x11, 0, 1}, 2); }},
+      {"index past the table", [] { return palette(8, {0, 3, 0, 0}); }},
+      {"4-bit index past the table", [] { return palette(4, {0x05, 0, 0, 0}); }},
+      {"4-bit run-length", [] { return palette(4, {2, 0x11, 0, 1}, 2); }},
       {"run-length data beyond the file", [] { return patched(rle({0, 1}), 10, 1000); }},
       {"run past the row", [] { return rle({5, 0, 0, 1}); }},
       {"run index past the table", [] { return rle({1, 3, 0, 1}); }},

@@ -37,8 +37,8 @@ inline Bytes bmp_24(int width, int height, const std::function<std::uint32_t(int
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t c = colour(x, y);
-      data.insert(data.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                               static_cast<std::uint8_t>(c)});
+      data.insert(data.end(), {static_cast<std::uint8_t>(c >> 16),
+                               static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
     }
     data.resize(data.size() + (width & 3), 0);
   }
@@ -47,5 +47,6 @@ inline Bytes bmp_24(int width, int height, const std::function<std::uint32_t(int
 
 inline void bytes_write(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }

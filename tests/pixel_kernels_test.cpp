@@ -24,7 +24,8 @@ class PixelKernels : public ::testing::TestWithParam<const char*> {
   // Pixels of which about a third are the key in the colour bits, with noise in the top byte.
   std::vector<std::uint32_t> pixels(int count) {
     std::vector<std::uint32_t> out(count);
-    for (std::uint32_t& p : out) p = (random() % 3 == 0 ? key : random() & mask) | (random() & 0xFF000000u);
+    for (std::uint32_t& p : out)
+      p = (random() % 3 == 0 ? key : random() & mask) | (random() & 0xFF000000u);
     return out;
   }
   std::mt19937 random{42};
@@ -32,7 +33,8 @@ class PixelKernels : public ::testing::TestWithParam<const char*> {
 
 // Two rows of `width` pixels with one spare pixel after each row and before the first.
 struct TwoRows {
-  explicit TwoRows(int width, std::uint32_t fill) : pixels(2 * (width + 1) + 1, fill), pitch(4 * (width + 1)) {}
+  explicit TwoRows(int width, std::uint32_t fill)
+      : pixels(2 * (width + 1) + 1, fill), pitch(4 * (width + 1)) {}
   std::uint8_t* first() { return reinterpret_cast<std::uint8_t*>(pixels.data() + 1); }
   std::uint32_t& at(int x, int y) { return pixels[1 + y * (pitch / 4) + x]; }
   std::vector<std::uint32_t> pixels;
@@ -46,8 +48,9 @@ TEST_P(PixelKernels, KeyedCopyLeavesKeyedPixelsAndNothingOutsideTheRectangle) {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < width; ++x)
         if ((source[y * width + x] & mask) != key) expected.at(x, y) = source[y * width + x];
-    pixel_rect_copy_keyed(dest.first(), dest.pitch, reinterpret_cast<const std::uint8_t*>(source.data()),
-                          4 * width, width, 2, key, mask);
+    pixel_rect_copy_keyed(dest.first(), dest.pitch,
+                          reinterpret_cast<const std::uint8_t*>(source.data()), 4 * width, width, 2,
+                          key, mask);
     EXPECT_EQ(dest.pixels, expected.pixels) << width;
   }
 }

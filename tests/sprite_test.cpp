@@ -1,5 +1,7 @@
 // Sprites on the headless backend: loading and reloading, key colours, clipped keyed drawing,
 // pixel-exact collision, and pixels kept across a display loss.
+#include "display/sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 
 #include "bmp_fixture.h"
 #include "display/screen.h"
-#include "display/sprite.h"
 #include "display/window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pixel_codec.h"
@@ -33,8 +34,8 @@ std::vector<std::uint32_t> surface_pixels(IDirectDrawSurface7* surface) {
   if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return {};
   std::vector<std::uint32_t> pixels;
   for (DWORD y = 0; y < desc.dwHeight; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) +
-                                                             y * desc.lPitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch);
     pixels.insert(pixels.end(), row, row + desc.dwWidth);
   }
   surface->Unlock(nullptr);
@@ -93,8 +94,9 @@ TEST_F(SpriteTest, LoadConvertsToTheScreenAndKeepsSizeAndFlags) {
   EXPECT_EQ(sprite_width(4), 3);
   EXPECT_EQ(sprite_height(4), 2);
   EXPECT_EQ(sprite_get(4)->surface->caps() & DDSCAPS_TEXTURE, DDSCAPS_TEXTURE);
-  EXPECT_EQ(surface_pixels(sprite_get(4)->surface),
-            (std::vector<std::uint32_t>{0x000007, 0x010007, 0x020007, 0x000107, 0x010107, 0x020107}));
+  EXPECT_EQ(
+      surface_pixels(sprite_get(4)->surface),
+      (std::vector<std::uint32_t>{0x000007, 0x010007, 0x020007, 0x000107, 0x010107, 0x020107}));
   ASSERT_NE(sprite_load(5, name.c_str(), 0), 0);
   EXPECT_EQ(sprite_get(5)->surface->caps() & DDSCAPS_OFFSCREENPLAIN, DDSCAPS_OFFSCREENPLAIN);
 }
@@ -166,15 +168,16 @@ TEST_F(SpriteTest, DefaultKeyIsTransparentWithoutACallAndLaterDefaultsChangeOnly
 
 TEST_F(SpriteTest, ShowKeyedClipsToTheScreen) {
   // Each pixel names its own position, so the frame shows which source pixel landed where.
-  const std::string name = file("p.bmp", bmp_24(100, 50, [](int x, int y) { return rgb(x, y, 1); }));
+  const std::string name =
+      file("p.bmp", bmp_24(100, 50, [](int x, int y) { return rgb(x, y, 1); }));
   ASSERT_NE(sprite_load(3, name.c_str(), 0), 0);
   struct Case {
     int x, y;
     int drawn;  // pixels expected on screen
   };
-  const Case cases[] = {{-30, 580, 70 * 20}, {0, 0, 5000},     {750, -40, 50 * 10},
-                        {800, 0, 0},         {-100, 10, 0},    {10, 600, 0},
-                        {10, -50, 0},        {-99, -49, 1},    {INT_MAX, INT_MIN, 0}};
+  const Case cases[] = {{-30, 580, 70 * 20}, {0, 0, 5000},  {750, -40, 50 * 10},
+                        {800, 0, 0},         {-100, 10, 0}, {10, 600, 0},
+                        {10, -50, 0},        {-99, -49, 1}, {INT_MAX, INT_MIN, 0}};
   for (const Case& c : cases) {
     screen_clear(0);
     sprite_show_keyed(3, c.x, c.y);
