@@ -27,7 +27,8 @@ void clear_and_flip_frames(benchmark::State& state) {
     screen_flip();
     ++frame;
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
   runtime_end();
   HeapDestroy(runtime_object_heap());
 }

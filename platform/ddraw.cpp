@@ -229,11 +229,12 @@ HRESULT IDirectDraw7::create_primary(const DDSURFACEDESC2& desc, IDirectDrawSurf
   if (flipping && (!(asked & DDSCAPS_COMPLEX) || !(desc.dwFlags & DDSD_BACKBUFFERCOUNT) ||
                    desc.dwBackBufferCount != 1))
     return DDERR_INVALIDPARAMS;
-  const DWORD shared = (asked & (DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE)) |
-                       DDSCAPS_VIDEOMEMORY;
+  const DWORD shared =
+      (asked & (DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE)) | DDSCAPS_VIDEOMEMORY;
   try {
-    auto* front = new IDirectDrawSurface7(this, shared | DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER,
-                                          display_width_, display_height_, display_format_);
+    auto* front =
+        new IDirectDrawSurface7(this, shared | DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER,
+                                display_width_, display_height_, display_format_);
     if (flipping) {
       try {
         front->back_buffer_ = new IDirectDrawSurface7(this, shared | DDSCAPS_BACKBUFFER,

@@ -153,8 +153,8 @@ struct AreaCopy {
   }
 };
 
-HRESULT copy_area(IDirectDrawSurface7& dest_surface, const Area& dest, IDirectDrawSurface7& source_surface,
-                  const Area& source, bool keyed) {
+HRESULT copy_area(IDirectDrawSurface7& dest_surface, const Area& dest,
+                  IDirectDrawSurface7& source_surface, const Area& source, bool keyed) {
   const PixelFormat format = dest_surface.pixel_buffer().format;
   const DDCOLORKEY* key = keyed ? source_surface.source_key() : nullptr;
   const bool stretched = dest.width != source.width || dest.height != source.height;

@@ -219,8 +219,9 @@ TEST_P(Presentation, FlipShowsTheBackBufferAsRgb) {
     PALETTEENTRY entries[256] = {};
     entries[c.pixel] = {0x12, 0x34, 0x56, 0};
     IDirectDrawPalette* palette = nullptr;
-    ASSERT_EQ(directdraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
-              DD_OK);
+    ASSERT_EQ(
+        directdraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
+        DD_OK);
     primary->SetPalette(palette);
     palette->Release();
   }

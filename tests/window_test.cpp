@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EventMessages,
     ::testing::Values(
         MessageCase{"focus_lost", {{EventKind::focus_lost, 0, 0, 0}}, {{WM_ACTIVATE, WA_INACTIVE}}},
-        MessageCase{"focus_gained", {{EventKind::focus_gained, 0, 0, 0}}, {{WM_ACTIVATE, WA_ACTIVE}}},
+        MessageCase{
+            "focus_gained", {{EventKind::focus_gained, 0, 0, 0}}, {{WM_ACTIVATE, WA_ACTIVE}}},
         MessageCase{"alt_up", {{EventKind::key_up, alt, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
         MessageCase{"right_alt_up", {{EventKind::key_up, 0xB8, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
         MessageCase{"tab_up", {{EventKind::key_up, tab, 0, 0}}, {{WM_KEYUP, VK_TAB}}},

@@ -19,10 +19,12 @@ constexpr PictureView picture_view(int output_width, int output_height, int pict
   } else if (static_cast<long long>(output_width) * picture_height <=
              static_cast<long long>(output_height) * picture_width) {
     width = output_width;
-    height = static_cast<int>(static_cast<long long>(output_width) * picture_height / picture_width);
+    height =
+        static_cast<int>(static_cast<long long>(output_width) * picture_height / picture_width);
   } else {
     height = output_height;
-    width = static_cast<int>(static_cast<long long>(output_height) * picture_width / picture_height);
+    width =
+        static_cast<int>(static_cast<long long>(output_height) * picture_width / picture_height);
   }
   return {(output_width - width) / 2, (output_height - height) / 2, width, height};
 }
