@@ -5,6 +5,7 @@
 #include "game/backdrop.h"
 #include "game/button.h"
 #include "game/floors.h"
+#include "game/frame.h"
 #include "game/hud.h"
 #include "game/lava.h"
 #include "game/player.h"
@@ -75,7 +76,7 @@ void play_frame() {
   hud_pass();
   player_draw();
   lava_upper_pass();
-  screen_flip();
+  frame_flip();
   screen_clear(rgb(255, 255, 255));
   restart_key();
 }

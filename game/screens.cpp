@@ -5,6 +5,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "game/button.h"
+#include "game/frame.h"
 #include "game/label.h"
 #include "game/state.h"
 #include "game/trail.h"
@@ -45,7 +46,7 @@ void menu_frame() {
   if (button_clicked(button_quit)) game.quit_requested = 1;
   trail_cursor_frame();
   buttons_update();
-  screen_flip();
+  frame_flip();
   screen_clear(rgb(195, 230, 255));
 }
 
@@ -65,7 +66,7 @@ void credits_frame() {
   button_draw(button_back);
   trail_cursor_frame();
   game.credits_requested = 0;
-  screen_flip();
+  frame_flip();
   screen_clear(rgb(0, 0, 0));
   buttons_update();
 }
@@ -93,7 +94,7 @@ void records_frame() {
   button_draw(button_back);
   records_texts_draw();
   trail_cursor_frame();
-  screen_flip();
+  frame_flip();
   screen_clear(rgb(0, 0, 0));
   buttons_update();
 }

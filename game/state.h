@@ -91,6 +91,7 @@ struct GameState {
 
   Screen screen;
   std::int32_t figure_sprite;  // sprite the figure was drawn with in the latest frame, or -1
+  std::int32_t flips;          // frames ended so far, presented or not (display inactive)
 };
 
 // The one state of the process.

@@ -46,6 +46,10 @@ class Script {
   Script& up(int frame, int key) { return add(frame, "up", key); }
   // Down at `frame`, up at the next frame.
   Script& tap(int frame, int key) { return down(frame, key).up(frame + 1, key); }
+  Script& focus(int frame, const char* state) {
+    lines_.push_back(json{{"frame", frame}, {"focus", state}});
+    return *this;
+  }
   // Press at `frame` and release two frames later, where the pointer stands.
   Script& click(int frame) { return press(frame).release(frame + 2); }
   std::string text() const {
@@ -150,6 +154,7 @@ class GameReplay : public ::testing::Test {
     const int status = std::system(command.c_str());
     Result result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Frames not presented (display inactive) have no lines.
     const auto states = json_lines(dir_ / "trace.jsonl");
     const auto texts = json_lines(dir_ / "texts.jsonl");
     for (std::size_t i = 0; i < states.size(); ++i) {

@@ -217,6 +217,24 @@ TEST_F(ShellTest, TrailIsDrawnFromThePointerWithTheDotOnTop) {
   EXPECT_EQ(picture.at(396, 296), 0u | 100 << 8 | 175 << 16);
 }
 
+TEST_F(ShellTest, WhileInactiveNothingIsShownAndTheMenuComesBackWhole) {
+  Script script;
+  script.move_to(1, 700, 100).focus(20, "lost").focus(40, "gained");
+  const Result result = run(script, 60, png_option(19));
+  std::vector<int> frames;
+  for (const Frame& frame : result.frames) frames.push_back(frame.state["frame"].get<int>());
+  ASSERT_EQ(frames.size(), 39u);
+  EXPECT_EQ(frames[19], 19);
+  EXPECT_EQ(frames[20], 41) << "the first flip after regaining restores the display";
+  const Picture before = frame_picture(19), after = frame_picture(57);
+  ASSERT_EQ(before.width, 800);
+  int differing = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) differing += before.at(x, y) != after.at(x, y);
+  }
+  EXPECT_LT(differing, 2000) << "the sprites came back; only the trail moved";
+}
+
 TEST_F(ShellTest, MusicStartsOnceLooping) {
   Script script;
   script.move_to(1, credits_x, credits_y).click(3).move_to(20, back_x, back_y).click(22);

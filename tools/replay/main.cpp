@@ -8,14 +8,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "game/game.h"
+#include "game/state.h"
 #include "input/mouse.h"
 #include "platform/headless/headless_backend.h"
 #include "tools/replay/autopilot.h"
 #include "tools/replay/options.h"
 #include "tools/replay/png_write.h"
+#include "tools/replay/replay_backend.h"
 #include "tools/replay/script.h"
 #include "tools/replay/text_log.h"
 #include "tools/replay/trace.h"
@@ -24,7 +27,8 @@ namespace {
 
 struct Replay {
   ReplayOptions options;
-  HeadlessBackend backend;
+  HeadlessBackend headless;
+  std::unique_ptr<ReplayBackend> backend;
   std::ofstream trace;
   std::ofstream texts;
   std::chrono::steady_clock::time_point started;
@@ -34,7 +38,7 @@ struct Replay {
 // id at seed XOR the tick count of the coming frame makes that seed the one asked for.
 void seed_hold(Replay& replay, int frames_presented) {
   const std::uint32_t tick = static_cast<std::uint32_t>(frames_presented * 1000LL / 60);
-  replay.backend.thread_id_set(replay.options.seed ^ tick);
+  replay.headless.thread_id_set(replay.options.seed ^ tick);
 }
 
 void timedemo_report(const Replay& replay, int frames) {
@@ -45,8 +49,19 @@ void timedemo_report(const Replay& replay, int frames) {
                frames / seconds);
 }
 
-void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int height, int frame) {
+// Ends a replay cut short by --frames, with its outputs complete.
+[[noreturn]] void replay_stop(Replay& replay, int frames) {
+  replay.trace.close();
+  replay.texts.close();
+  timedemo_report(replay, frames);
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// Frames are numbered by the game's flips; `presented` counts what reached the backend.
+void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int height, int presented) {
   const ReplayOptions& options = replay.options;
+  const int frame = game.flips;
   if (replay.trace.is_open()) replay.trace << trace_line(frame) << '\n';
   if (replay.texts.is_open()) replay.texts << text_log_line(frame) << '\n';
   text_log_clear();
@@ -57,16 +72,10 @@ void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int heig
   }
   if (options.autopilot) {
     const int pointer = autopilot_pointer_x();
-    if (pointer >= 0) replay.backend.script_add(frame + 1, Event{EventKind::mouse_move, 0, pointer - mouse_x(), 0});
+    if (pointer >= 0) replay.backend->script_add(frame + 1, Event{EventKind::mouse_move, 0, pointer - mouse_x(), 0});
   }
-  seed_hold(replay, frame + 1);
-  if (options.frames >= 0 && frame + 1 >= options.frames) {
-    replay.trace.close();
-    replay.texts.close();
-    timedemo_report(replay, frame + 1);
-    std::fflush(nullptr);
-    _exit(0);
-  }
+  seed_hold(replay, presented + 1);
+  if (options.frames >= 0 && frame + 1 >= options.frames) replay_stop(replay, frame + 1);
 }
 
 bool outputs_open(Replay& replay) {
@@ -76,26 +85,30 @@ bool outputs_open(Replay& replay) {
   return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts);
 }
 
+Replay replay;
+
+void flip_limit_reached(int flips) { replay_stop(replay, flips); }
+
 bool script_load(Replay& replay) {
-  if (replay.options.script.empty()) return true;
-  std::ifstream in(replay.options.script);
   ScriptEvents events;
   std::string error;
-  if (!in) error = "cannot read " + replay.options.script;
-  if (!in || !script_read(in, events, error)) {
-    std::cerr << "zuvo-replay: " << error << '\n';
-    return false;
+  std::ifstream in;
+  if (!replay.options.script.empty()) {
+    in.open(replay.options.script);
+    if (!in) error = "cannot read " + replay.options.script;
+    if (!in || !script_read(in, events, error)) {
+      std::cerr << "zuvo-replay: " << error << '\n';
+      return false;
+    }
   }
-  for (const auto& [frame, list] : events) {
-    for (const Event& event : list) replay.backend.script_add(frame, event);
-  }
+  replay.backend = std::make_unique<ReplayBackend>(replay.headless, std::move(events),
+                                                   replay.options.frames, flip_limit_reached);
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static Replay replay;
   std::string error;
   if (!options_parse(argc, argv, replay.options, error)) {
     std::cerr << "zuvo-replay: " << error << '\n' << options_usage();
@@ -110,17 +123,17 @@ int main(int argc, char** argv) {
     std::cerr << "zuvo-replay: no data directory " << replay.options.data << '\n';
     return 2;
   }
-  replay.backend.clock_set(0);
+  replay.headless.clock_set(0);
   seed_hold(replay, 0);
-  replay.backend.frame_observer_set([](const std::uint32_t* pixels, int width, int height, int frame) {
-    frame_seen(replay, pixels, width, height, frame);
+  replay.headless.frame_observer_set([](const std::uint32_t* pixels, int width, int height, int presented) {
+    frame_seen(replay, pixels, width, height, presented);
   });
   if (!replay.options.texts.empty()) text_log_start();
   trace_start();
-  backend_set(&replay.backend);
+  backend_set(replay.backend.get());
   replay.started = std::chrono::steady_clock::now();
   const int exit_code = game_main();
   backend_set(nullptr);
-  timedemo_report(replay, replay.backend.frames_presented());
+  timedemo_report(replay, game.flips);
   return exit_code;
 }

@@ -1,0 +1,22 @@
+// Script events by the game's flip count.
+#include "tools/replay/replay_backend.h"
+
+#include "game/state.h"
+
+ReplayBackend::ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int flip_limit,
+                             FlipReached reached)
+    : inner_(inner), events_(std::move(events)), flip_limit_(flip_limit), reached_(reached) {}
+
+bool ReplayBackend::event_poll(Event& out) {
+  if (flip_limit_ >= 0 && game.flips >= flip_limit_) reached_(game.flips);
+  while (!events_.empty() && events_.begin()->first <= game.flips) {
+    auto& [frame, list] = *events_.begin();
+    if (next_ < list.size()) {
+      out = list[next_++];
+      return true;
+    }
+    events_.erase(events_.begin());
+    next_ = 0;
+  }
+  return false;
+}

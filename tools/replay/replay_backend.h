@@ -1,0 +1,36 @@
+// The replay's backend: the headless backend, with the script's events handed out by the
+// game's own count of flips, so that a script also runs on while the display is inactive
+// (nothing is presented then, and the headless backend's frame count stands still).
+#pragma once
+#include "platform/headless/headless_backend.h"
+#include "tools/replay/script.h"
+
+class ReplayBackend final : public Backend {
+ public:
+  // `reached` is called when events are polled once the game's flip count has come to
+  // `flip_limit` (-1: no limit); it ends a replay cut short also while nothing is presented.
+  using FlipReached = void (*)(int flips);
+  ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int flip_limit, FlipReached reached);
+
+  // Events for frame `frame` (delivered once `frame` flips have happened).
+  void script_add(int frame, const Event& event) { events_[frame].push_back(event); }
+
+  void window_show(bool shown) override { inner_.window_show(shown); }
+  void window_title(const char* text) override { inner_.window_title(text); }
+  void present(const std::uint32_t* pixels, int width, int height) override {
+    inner_.present(pixels, width, height);
+  }
+  bool event_poll(Event& out) override;
+  void pointer_capture(bool captured) override { inner_.pointer_capture(captured); }
+  std::uint32_t tick_count() override { return inner_.tick_count(); }
+  std::uint32_t thread_id() override { return inner_.thread_id(); }
+  int audio_rate() override { return inner_.audio_rate(); }
+  void audio_attach(AudioSource* source) override { inner_.audio_attach(source); }
+
+ private:
+  HeadlessBackend& inner_;
+  ScriptEvents events_;
+  std::size_t next_ = 0;  // within the first pending frame's list
+  int flip_limit_;
+  FlipReached reached_;
+};
