@@ -265,6 +265,20 @@ TEST_F(PlayTest, OnlyBeatenRecordsAreRewrittenAndReadBack) {
   EXPECT_EQ(next_run["best"], json::array({score, nearest(f32(probe.frames[g].state["floor_count"])), 1}));
 }
 
+TEST_F(PlayTest, ARecordFileThatCannotBeWrittenLeavesTheGameRunning) {
+  const int g = game_over_frame();
+  std::filesystem::create_directory(file("score"));  // neither opened nor created
+  Script script = start_game();
+  script.tap(g + 2, key_a).tap(g + 4, key_b).tap(g + 6, key_c).tap(g + 8, key_enter).tap(g + 10, key_m)
+      .down(g + 20, key_escape);
+  const Result result = run(script, g + 40);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.frames.back().state["screen"], "menu");
+  EXPECT_EQ(result.frames.back().state["frame"], g + 20);
+  EXPECT_TRUE(std::filesystem::is_directory(file("score")));
+  EXPECT_EQ(file_bytes("Round"), std::string("\x01\x00\x00\x00", 4) + "Abc");
+}
+
 TEST_F(PlayTest, EscapeWhileAliveSavesNothing) {
   const Result result = run(Script(start_game()).down(40, key_escape), 100);
   EXPECT_EQ(result.exit_code, 0);
