@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  libsdl2-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev nlohmann-json3-dev
   xvfb xdotool x11-utils imagemagick
 )
