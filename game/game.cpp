@@ -25,14 +25,16 @@ struct SpriteFile {
   int flags;  // 4: the source of a blended sprite
 };
 
+// Sprite files by number.
 constexpr SpriteFile sprite_files[25] = {
-    {"typ.bmp", 0},         {"typ2.bmp", 0},     {"fllor1.bmp", 0},        {"floor2.bmp", 0},
-    {"floor3.bmp", 0},      {"floor4.bmp", 0},   {"floor5.bmp", 0},        {"floor6.bmp", 0},
-    {"floor7.bmp", 0},      {"floor8.bmp", 0},   {"floor9.bmp", 0},        {"floor10.bmp", 0},
-    {"lava.bmp", 4},        {"typrunter.bmp", 0}, {"lava2.bmp", 4},        {"hinter.bmp", 0},
-    {"mouse.bmp", 0},       {"stick.bmp", 0},    {"button.bmp", 0},        {"hintergrund.bmp", 0},
-    {"hintergrundcredits.bmp", 0}, {"hintergrundrecords.bmp", 0}, {"typrechtsoben.bmp", 0},
-    {"typlinkssoben.bmp", 0}, {"typrechts.bmp", 0}};
+    {"typ.bmp", 0}, {"typ2.bmp", 0}, {"fllor1.bmp", 0}, {"floor2.bmp", 0},  // 0..3
+    {"floor3.bmp", 0}, {"floor4.bmp", 0}, {"floor5.bmp", 0}, {"floor6.bmp", 0},  // 4..7
+    {"floor7.bmp", 0}, {"floor8.bmp", 0}, {"floor9.bmp", 0}, {"floor10.bmp", 0},  // 8..11
+    {"lava.bmp", 4}, {"typrunter.bmp", 0}, {"lava2.bmp", 4}, {"hinter.bmp", 0},  // 12..15
+    {"mouse.bmp", 0}, {"stick.bmp", 0}, {"button.bmp", 0}, {"hintergrund.bmp", 0},  // 16..19
+    {"hintergrundcredits.bmp", 0}, {"hintergrundrecords.bmp", 0},  // 20..21
+    {"typrechtsoben.bmp", 0}, {"typlinkssoben.bmp", 0}, {"typrechts.bmp", 0},  // 22..24
+};
 
 constexpr const char* sound_files[3] = {"Dops.wav", "tot.wav", "musik.wav"};
 
