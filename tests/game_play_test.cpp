@@ -194,21 +194,22 @@ TEST_F(PlayTest, GameOverWithoutABrokenRecordSettlesAndMReturnsToTheMenu) {
 }
 
 TEST_F(PlayTest, NameEntryTakesThreeLettersAndEnterSavesEveryBrokenRecord) {
-  const int over = game_over_frame();
-  const int g = over;
+  const int g = game_over_frame();
   Script script = start_game();
-  script.tap(g + 2, key_m)            // M only types a letter before confirmation
-      .tap(g + 4, key_backspace)      // and is erased
-      .tap(g + 6, key_a)
-      .down(g + 8, key_b).up(g + 12, key_b)  // held for four frames: typed once
-      .tap(g + 14, key_enter)         // two letters: nothing
-      .tap(g + 16, key_backspace)
-      .tap(g + 18, key_b)
-      .tap(g + 20, key_c)
-      .tap(g + 22, key_enter)
-      .tap(g + 24, key_backspace)     // refused once settled
-      .tap(g + 26, key_m);
-  const Result result = run(script, g + 32);
+  script.tap(g + 2, key_m)            // M and N only type letters before confirmation
+      .tap(g + 4, key_n)
+      .tap(g + 6, key_backspace)      // one letter per press
+      .tap(g + 8, key_backspace)
+      .tap(g + 10, key_a)
+      .down(g + 12, key_b).up(g + 16, key_b)  // held for four frames: typed once
+      .tap(g + 18, key_enter)         // two letters: nothing
+      .tap(g + 20, key_backspace)
+      .tap(g + 22, key_b)
+      .tap(g + 24, key_c)
+      .tap(g + 26, key_enter)
+      .tap(g + 28, key_backspace)     // refused once settled
+      .tap(g + 30, key_m);
+  const Result result = run(script, g + 36);
   auto state = [&](int f) -> const json& { return result.frames.at(static_cast<std::size_t>(f)).state; };
   auto name_line = [&](int f, int y) {
     for (const json& entry : result.frames.at(static_cast<std::size_t>(f)).texts) {
@@ -218,21 +219,25 @@ TEST_F(PlayTest, NameEntryTakesThreeLettersAndEnterSavesEveryBrokenRecord) {
   };
   EXPECT_EQ(name_line(g, 350), json::array({500, 350, red, "Write Your Name: "}));
   EXPECT_EQ(*result.text(g, "NEW HIGH SCORE!!!"), json::array({350, 350, red, "NEW HIGH SCORE!!!"}));
-  EXPECT_EQ(state(g + 2)["name_letters"], json::array({"M", "_", ""}));
-  EXPECT_EQ(state(g + 2)["to_menu"], 0);
-  EXPECT_EQ(state(g + 4)["letters_typed"], 0);
-  EXPECT_EQ(state(g + 12)["name_letters"], json::array({"A", "b", "_"}));
-  EXPECT_EQ(state(g + 14)["confirm_count"], 0);
-  EXPECT_EQ(state(g + 16)["letters_typed"], 1);
-  EXPECT_EQ(name_line(g + 20, 390)[3], "Write Your Name: Abc");
-  for (int y : {350, 370, 390}) EXPECT_EQ(name_line(g + 20, y)[2], red) << y;
-  EXPECT_EQ(state(g + 21)["settled"], 0);
-  EXPECT_EQ(state(g + 22)["settled"], 1);
-  for (int y : {350, 370, 390}) EXPECT_EQ(name_line(g + 23, y)[2], dark_red) << y;
-  EXPECT_EQ(state(g + 24)["letters_typed"], 3);
-  EXPECT_EQ(state(g + 26)["to_menu"], 1);
+  EXPECT_EQ(state(g + 4)["name_letters"], json::array({"M", "n", "_"}));
+  for (int f = g + 2; f <= g + 6; ++f) {
+    EXPECT_EQ(state(f)["to_menu"], 0) << f;
+    EXPECT_EQ(result.frames.at(static_cast<std::size_t>(f + 1)).state["restart_requested"], 0) << f;
+  }
+  EXPECT_EQ(state(g + 6)["letters_typed"], 1);
+  EXPECT_EQ(state(g + 8)["letters_typed"], 0);
+  EXPECT_EQ(state(g + 16)["name_letters"], json::array({"A", "b", "_"}));
+  EXPECT_EQ(state(g + 18)["confirm_count"], 0);
+  EXPECT_EQ(state(g + 20)["letters_typed"], 1);
+  EXPECT_EQ(name_line(g + 24, 390)[3], "Write Your Name: Abc");
+  for (int y : {350, 370, 390}) EXPECT_EQ(name_line(g + 24, y)[2], red) << y;
+  EXPECT_EQ(state(g + 25)["settled"], 0);
+  EXPECT_EQ(state(g + 26)["settled"], 1);
+  for (int y : {350, 370, 390}) EXPECT_EQ(name_line(g + 26, y)[2], dark_red) << y;
+  EXPECT_EQ(state(g + 28)["letters_typed"], 3);
+  EXPECT_EQ(state(g + 30)["to_menu"], 1);
   EXPECT_EQ(result.frames.back().state["screen"], "menu");
-  const json& end = state(g + 26);
+  const json& end = state(g + 30);
   auto record = [](int value) {
     return std::string(reinterpret_cast<const char*>(&value), 4) + "Abc";
   };
