@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer fuzzers in a clang tree (build-fuzz, AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and runs each over its seed corpus for a bounded time.
+#   fuzz/run.sh [seconds per fuzzer, default 20]
+# New inputs that reach new code collect in build-fuzz/corpus/<target>/; a crash stops the
+# script and leaves its input in build-fuzz/artifacts/. Keep a fixed crash's input in
+# fuzz/regressions/<target>/, which every test run replays.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+targets=(bmp_decode wav file_read)
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j2 --target "${targets[@]/%/_fuzz}"
+
+# Longer than two file buffers, and room for a few small pictures.
+max_len=12000
+mkdir -p build-fuzz/artifacts
+for target in "${targets[@]}"; do
+  echo "== ${target}: ${seconds} s"
+  mkdir -p "build-fuzz/corpus/${target}"
+  seeds=("fuzz/corpus/${target}")
+  [ -d "fuzz/regressions/${target}" ] && seeds+=("fuzz/regressions/${target}")
+  log="build-fuzz/${target}.log"
+  if ! "build-fuzz/fuzz/${target}_fuzz" -max_total_time="${seconds}" -max_len="${max_len}" \
+    -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/${target}-" \
+    "build-fuzz/corpus/${target}" "${seeds[@]}" >"${log}" 2>&1; then
+    tail -n 40 "${log}"
+    echo "fuzz/run.sh: ${target} failed; its input is in build-fuzz/artifacts/"
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "${log}"
+done
