@@ -1,0 +1,185 @@
+"""One run of the real zuvo executable on a private X server, driven like a player drives it.
+
+Input goes through xdotool as real X events. The game owns the mouse exclusively (SDL's
+relative mode over XInput2 raw motion), so absolute moves do not reach it: the pointer is
+steered with `mousemove_relative`, which under Xvfb arrives as raw motion of the same size.
+The game's pointer is its own (it starts at (0, 0) and is kept inside the 800 x 600 screen);
+the session first pushes it into the top left corner, where the X pointer clamps too, and
+then keeps both in step. The game reads the mouse and keyboard once per frame, so every
+press is held until the screen shows a frame that has seen it (see sync())."""
+
+import os
+import shutil
+import subprocess
+import time
+
+from xscreen import HEIGHT, WIDTH, Xserver, png_write, wait_for
+
+DOT = (0, 100, 175)  # the filled dot the game draws at its pointer
+
+
+def dot_find(shot):
+    """The centre of the game's pointer dot, or None."""
+    wanted = bytes(DOT) * 3
+    xs, ys = [], []
+    at = shot.rgb.find(wanted)
+    while at >= 0 and len(xs) < 400:
+        if at % 3 == 0:
+            xs.append(at // 3 % WIDTH)
+            ys.append(at // 3 // WIDTH)
+        at = shot.rgb.find(wanted, at + 3)
+    if not xs or max(xs) - min(xs) > 12 or max(ys) - min(ys) > 12:
+        return None
+    return (min(xs) + max(xs) + 2) // 2, (min(ys) + max(ys)) // 2
+
+
+class Session:
+    def __init__(self, zuvo, generated_data, workdir, records=None, timeout=60):
+        self.workdir = workdir
+        self.timeout = timeout
+        self.data = os.path.join(workdir, "data")
+        os.makedirs(self.data)
+        for name in sorted(os.listdir(generated_data)):
+            if name.endswith((".bmp", ".wav")):
+                shutil.copy(os.path.join(generated_data, name), self.data)
+        for name, content in (records or {}).items():
+            with open(os.path.join(self.data, name), "wb") as out:
+                out.write(content)
+        self.x = Xserver(workdir)
+        self.audio_path = os.path.join(workdir, "audio.raw")
+        env = self.x.env()
+        env.update(SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=self.audio_path)
+        self.game_log = open(os.path.join(workdir, "zuvo.log"), "wb")
+        self.game = subprocess.Popen([zuvo], cwd=self.data, env=env, stdout=self.game_log,
+                                     stderr=subprocess.STDOUT)
+        self.px = self.py = 0
+        self.shots_saved = 0
+        self.last_shot = None
+
+    # Screen -------------------------------------------------------------------------------
+
+    def shot(self):
+        if self.game.poll() is not None:
+            raise RuntimeError(f"zuvo ended early with exit code {self.game.returncode}")
+        self.last_shot = self.x.shot()
+        return self.last_shot
+
+    def wait_screen(self, what, test, timeout=None, save=True):
+        """Polls screen pictures until test(shot) holds; returns that picture."""
+        found = []
+
+        def seen():
+            shot = self.shot()
+            if test(shot):
+                found.append(shot)
+                return True
+            return False
+
+        try:
+            wait_for(what, seen, timeout or self.timeout)
+        except TimeoutError:
+            if save:
+                self.save_shot("timeout", self.x.shot())
+            raise
+        return found[0]
+
+    def save_shot(self, label, shot):
+        self.shots_saved += 1
+        png_write(os.path.join(self.workdir, f"{self.shots_saved:02d}-{label}.png"), shot)
+
+    def dot_at(self, shot, x, y):
+        return all(shot.pixel(px, py) == DOT
+                   for px, py in ((x, y), (x - 3, y), (x + 3, y), (x, y - 3), (x, y + 3))
+                   if 0 <= px < WIDTH and 0 <= py < HEIGHT)
+
+    # Pointer -------------------------------------------------------------------------------
+
+    def move(self, dx, dy):
+        """Moves the game's pointer by (dx, dy), kept inside the screen as the game keeps it."""
+        self.x.xdotool("mousemove_relative", "--", dx, dy)
+        self.px = min(max(self.px + dx, 0), WIDTH - 1)
+        self.py = min(max(self.py + dy, 0), HEIGHT - 1)
+
+    def home(self):
+        """Both pointers into the top left corner, where they agree."""
+        self.move(-2 * WIDTH, -2 * HEIGHT)
+        self.px = self.py = 0
+
+    def move_to(self, x, y, visible=True):
+        """Moves the pointer to (x, y); with visible, until the game's dot shows there. Motion
+        sent before the game has taken the mouse is lost, so a dot that stays elsewhere is
+        found and the rest of the way is sent again."""
+        self.move(x - self.px, y - self.py)
+        if not visible:
+            return
+        deadline = time.monotonic() + self.timeout
+        while True:
+            try:
+                self.wait_screen(f"the pointer at ({x}, {y})", lambda s: self.dot_at(s, x, y),
+                                 timeout=2, save=False)
+                return
+            except TimeoutError:
+                if time.monotonic() > deadline:
+                    raise
+            found = dot_find(self.shot())
+            if found:
+                self.px, self.py = found
+                self.move(x - self.px, y - self.py)
+
+    def sync(self):
+        """Returns once the screen shows a frame whose input poll saw every event sent before:
+        the pointer is nudged and the game's dot awaited at its new place. Events arrive in
+        order, so that frame has seen the earlier presses and releases too."""
+        dx = 4 if self.px < WIDTH // 2 else -4
+        self.move_to(self.px + dx, self.py)
+
+    def click(self):
+        """Left button down, held until a frame has seen it, and up; the caller waits for
+        what the click does."""
+        self.x.xdotool("mousedown", 1)
+        self.sync()
+        self.x.xdotool("mouseup", 1)
+
+    # Keyboard ------------------------------------------------------------------------------
+
+    def key_down(self, key):
+        self.x.xdotool("keydown", key)
+
+    def key_up(self, key):
+        self.x.xdotool("keyup", key)
+
+    def press(self, key, what, test):
+        """Holds key until the screen shows what it must do, then lets it go; returns that
+        picture."""
+        self.key_down(key)
+        try:
+            return self.wait_screen(what, test)
+        finally:
+            self.key_up(key)
+
+    # Audio ---------------------------------------------------------------------------------
+
+    def audio_written(self):
+        """Bytes of audio the disk driver has written so far (a time stamp into the record)."""
+        try:
+            return os.path.getsize(self.audio_path)
+        except OSError:
+            return 0
+
+    # End -----------------------------------------------------------------------------------
+
+    def wait_exit(self, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while self.game.poll() is None:
+            if time.monotonic() > deadline:
+                raise TimeoutError("zuvo did not end")
+            time.sleep(0.05)
+        return self.game.returncode
+
+    def close(self):
+        if self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.game_log.close()
+        self.x.close()

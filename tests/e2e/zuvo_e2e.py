@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""End-to-end test: the real zuvo executable, played on a private X server as a person plays
+it, and checked only from outside: screen pictures, record files, exit code, recorded sound.
+
+  zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario play|focus [--keep DIR]
+
+Both scenarios first start the game once on record files the test wrote, to learn the digit
+shapes from the records screen (and to see Escape end the program there). Then, in a fresh
+data directory: the menu; "Records" (all zero); "Back"; "Start Game"; steering over the
+stacked floors until the figure has bounced and faced both ways; steering into a column free
+of floors until it falls out; the game-over lines, the run's results and a red title for
+each record broken; the name "Abc" typed letter by letter and confirmed with Enter; M back
+to the menu; "Records" showing the best results; "Back"; Escape. Afterwards: exit code 0,
+the three record files byte for byte, the F12 pictures, the music all along and the bounce
+and fall sounds where they belong in the recorded sound.
+
+"focus" also takes the focus away in play (another window raised and focused) and gives it
+back: the game stops presenting while away, then goes on, its sprites restored pixel-exact;
+and it plays a second run, started with N, in which the figure must show pixel-exact too.
+
+Every wait is on what the screen shows, polled, with a generous bound; nothing sleeps for a
+fixed time to let the game catch up."""
+
+import argparse
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+import audio
+import screens
+from digits import DigitReader, similarity
+from play import PLAY_Y, Play, check, log
+from session import Session
+
+NAME = "abc"  # typed as A, b, c; avoids Y and Z, which the game reads as a German keyboard
+RECORD_FILES = {"score": "score", "floor": "floor", "round": "Round"}
+SECOND = audio.RATE * audio.FRAME_BYTES  # bytes of recorded sound per second
+
+
+def record_bytes(value, name):
+    return struct.pack("<i", value) + name
+
+
+def point_at_button(s, looks, name, x=None):
+    centre_x, y = screens.button_centre(name)
+    s.move_to(centre_x if x is None else x, y)
+    s.wait_screen(f'"{name}" lit under the pointer', lambda shot: looks.hovered(shot, name))
+
+
+def click_button(s, looks, name):
+    point_at_button(s, looks, name)
+    s.click()
+
+
+def screenshot_key(s, number):
+    """F12: the game saves its latest frame as zuvo-NNN.png in its directory."""
+    path = os.path.join(s.data, f"zuvo-{number:03d}.png")
+    s.x.xdotool("key", "F12")
+    s.wait_screen(path, lambda shot: os.path.exists(path) and os.path.getsize(path) > 1000)
+    with open(path, "rb") as png:
+        head = png.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (800, 600),
+          f"{path} is an 800 x 600 PNG")
+
+
+def escape_ends(s, where):
+    s.key_down("Escape")
+    code = s.wait_exit()
+    s.key_up("Escape")
+    check(code == 0, f"Escape {where} ends zuvo with exit code 0, not {code}")
+
+
+def calibrate(args, looks, workdir):
+    """Learns the digits from the records screen showing record files written here."""
+    log("calibration: the records screen of record files written by the test")
+    records = {"score": record_bytes(1234567, b"Xyz"), "floor": record_bytes(890, b"Qrs"),
+               "Round": record_bytes(42, b"Tuv")}
+    os.makedirs(workdir)
+    s = Session(args.zuvo, args.data, workdir, records, args.timeout)
+    try:
+        s.wait_screen("the main menu", looks.is_menu)
+        s.home()
+        click_button(s, looks, "Records")
+        shot = s.wait_screen("the records screen", looks.is_records)
+        reader = DigitReader()
+        check(reader.learn([(looks.records_line(shot, 260), 1234567),
+                            (looks.records_line(shot, 320), 890)]),
+              "the records screen shows 1234567 and 890 in ten distinct digits")
+        shown = looks.records_shown(shot, reader)
+        check(shown == {"score": 1234567, "floor": 890, "round": 42},
+              f"the records screen shows the files' values, read as {shown}")
+        escape_ends(s, "on the records screen")
+        for name, content in records.items():
+            with open(os.path.join(s.data, name), "rb") as f:
+                check(f.read() == content, f"reading the record file {name} leaves it as it was")
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+    return reader
+
+
+def name_entry(s, looks, broken):
+    """Types the name letter by letter (each held until a frame took it, then released and
+    seen released, as the game takes one letter per press) and confirms it with Enter."""
+    s.move_to(200, PLAY_Y)  # the pointer's dot clear of the texts, for sync()
+    first = min(broken, key=lambda name: screens.TITLE_LINES[name])
+    for letter in NAME:
+        before = looks.name_lines(s.shot(), screens.RED)[first]
+        s.press(letter, f"the letter {letter} taken",
+                lambda shot: looks.name_lines(shot, screens.RED)[first] != before)
+        s.sync()
+    shot = s.press("Return", "the name confirmed (titles turn dark red)",
+                   lambda shot: looks.titles(shot, screens.DARK_RED) == broken and
+                   not looks.titles(shot, screens.RED))
+    lines = [looks.name_lines(shot, screens.DARK_RED)[name] for name in broken]
+    check(lines[0] and all(similarity(lines[0], line) > 0.9 for line in lines),
+          "every broken record's name line shows the same name")
+
+
+def game_over(s, looks, reader, shot, results, best):
+    """Checks the game-over picture against the run and the best records before it; enters
+    the name when a record is broken; returns the records broken."""
+    log(f"game over: {results}")
+    broken = {name for name in results if results[name] > best[name]}
+    titles = looks.titles(shot, screens.RED)
+    check(titles == broken, f"red titles for the records broken, {sorted(broken)}, "
+                            f"not {sorted(titles)}")
+    if broken:
+        name_entry(s, looks, broken)
+    for name in broken:
+        best[name] = results[name]
+    return broken
+
+
+def start_run(s, looks, reader, how):
+    s.wait_screen(f"play after {how}: backdrop, lava band and counters",
+                  lambda sh: looks.is_play(sh) and not looks.game_over(sh, reader))
+
+
+def check_records_screen(s, looks, reader, best):
+    click_button(s, looks, "Records")
+    shot = s.wait_screen("the records screen", looks.is_records)
+    shown = looks.records_shown(shot, reader)
+    check(shown == best, f"the records screen shows {best}, read as {shown}")
+    holders = [looks.records_line(shot, y) for y in screens.HOLDER_LINES]
+    check(all(similarity(holders[0], holder) > 0.9 for holder in holders),
+          "the three holders are the same name")
+    click_button(s, looks, "Back")
+    s.wait_screen("the main menu", looks.is_menu)
+
+
+def check_audio(s, marks):
+    """Music from start to end; the bounce in play and never in the menus; the fall at the
+    end of the run."""
+    bounce = audio.wav_samples(os.path.join(s.data, "Dops.wav"))
+    fall = audio.wav_samples(os.path.join(s.data, "tot.wav"))[:audio.ANALYSIS_RATE // 4]
+    everything = audio.recording(s.audio_path, marks["menu"], marks["end"])
+    quietest = audio.quietest_second(everything)
+    log(f"audio: {len(everything) / audio.ANALYSIS_RATE:.1f} s recorded after the menu showed, "
+        f"quietest second at RMS {quietest:.0f}")
+    check(quietest > 300, "the music plays all the time")
+    menus = audio.recording(s.audio_path, marks["menu"], marks["play"])
+    in_menus = audio.best_match(menus, bounce)
+    in_play = audio.best_match(audio.recording(s.audio_path, marks["play"], marks["over"]),
+                               bounce)
+    at_end = audio.best_match(audio.recording(s.audio_path, marks["over"] - 3 * SECOND,
+                                              marks["over"] + SECOND), fall)
+    log(f"audio: bounce match {in_play:.2f} in play, {in_menus:.2f} in the menus; "
+        f"fall match {at_end:.2f}")
+    check(in_play > 0.5, "the bounce is heard in play")
+    check(in_menus < 0.3, "no bounce is heard in the menus")
+    check(at_end > 0.5, "the fall is heard at the end of the run")
+
+
+def play_through(args, looks, reader, workdir):
+    focus = args.scenario == "focus"
+    log(f"scenario {args.scenario}: a fresh data directory")
+    os.makedirs(workdir)
+    s = Session(args.zuvo, args.data, workdir, timeout=args.timeout)
+    marks, best = {}, {"score": 0, "floor": 0, "round": 0}
+    try:
+        s.wait_screen("the main menu", looks.is_menu)
+        marks["menu"] = s.audio_written()
+        s.home()
+        click_button(s, looks, "Records")
+        shot = s.wait_screen("the records screen", looks.is_records)
+        shown = looks.records_shown(shot, reader)
+        check(shown == best, f"with no record files the records are 0, read as {shown}")
+        click_button(s, looks, "Back")
+        s.wait_screen("the main menu", looks.is_menu)
+        # Started from its left part, the figure begins over the floors stacked at the left.
+        point_at_button(s, looks, "Start Game", x=Play.STEER_START)
+        screenshot_key(s, 1)
+        marks["play"] = s.audio_written()
+        s.click()
+        start_run(s, looks, reader, '"Start Game"')
+        log("play: steering over the stacked floors")
+        first = Play(s, looks, reader, steal_focus=focus,
+                     on_bounce=lambda play: screenshot_key(s, 2))
+        shot, results = first.run()
+        marks["over"] = s.audio_written()
+        check(first.bounced, f"the figure bounced, seen as {sorted(first.seen)}")
+        check(first.focus_done == focus, "the focus was taken away and given back")
+        game_over(s, looks, reader, shot, results, best)
+        seen = set(first.seen)
+        if focus:
+            s.press("n", "a new run after N", lambda sh: not looks.game_over(sh, reader))
+            start_run(s, looks, reader, "N")
+            second = Play(s, looks, reader)
+            shot, results = second.run()
+            check(first.figure_after_focus or second.seen,
+                  "the figure shows pixel for pixel after the focus came back")
+            game_over(s, looks, reader, shot, results, best)
+            seen |= second.seen
+        check(any("left" in name for name in seen) and any("right" in name for name in seen),
+              f"the figure faced both ways, seen as {sorted(seen)}")
+        s.press("m", "the main menu after M", looks.is_menu)
+        check_records_screen(s, looks, reader, best)
+        escape_ends(s, "in the main menu")
+        marks["end"] = s.audio_written()
+        for key, file in RECORD_FILES.items():
+            with open(os.path.join(s.data, file), "rb") as f:
+                content = f.read()
+            expected = record_bytes(best[key], NAME.capitalize().encode())
+            check(content == expected, f"record file {file} holds {expected!r}, not {content!r}")
+        check_audio(s, marks)
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--zuvo", required=True)
+    parser.add_argument("--data", required=True, help="the generated data directory")
+    parser.add_argument("--scenario", choices=("play", "focus"), default="play")
+    parser.add_argument("--keep", help="work in this directory and keep it (pictures, sound)")
+    parser.add_argument("--timeout", type=float, default=90,
+                        help="bound in seconds on every single wait")
+    args = parser.parse_args()
+    args.zuvo = os.path.abspath(args.zuvo)
+    if args.keep:
+        shutil.rmtree(args.keep, ignore_errors=True)
+        os.makedirs(args.keep)
+    workdir = args.keep or tempfile.mkdtemp(prefix="zuvo-e2e-")
+    looks = screens.Looks(args.data)
+    passed = False
+    try:
+        reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
+        play_through(args, looks, reader, os.path.join(workdir, args.scenario))
+        passed = True
+        log("passed")
+    finally:
+        if not passed:
+            log(f"failed; pictures, sound and logs are in {workdir}")
+        elif not args.keep:
+            shutil.rmtree(workdir, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
