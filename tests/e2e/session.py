@@ -33,25 +33,33 @@ def dot_find(shot):
     return (min(xs) + max(xs) + 2) // 2, (min(ys) + max(ys)) // 2
 
 
+def data_copy(generated_data, directory, records=None):
+    """A fresh data directory: the generated pictures and sounds, and these record files."""
+    os.makedirs(directory)
+    for name in sorted(os.listdir(generated_data)):
+        if name.endswith((".bmp", ".wav")):
+            shutil.copy(os.path.join(generated_data, name), directory)
+    for name, content in (records or {}).items():
+        with open(os.path.join(directory, name), "wb") as out:
+            out.write(content)
+    return directory
+
+
 class Session:
-    def __init__(self, zuvo, generated_data, workdir, records=None, timeout=60):
+    """The game started from cwd by command on a private X server; it keeps its files in
+    `files` (its working directory: cwd itself unless a launcher moves it)."""
+
+    def __init__(self, command, workdir, cwd, files=None, timeout=60, env=None):
         self.workdir = workdir
         self.timeout = timeout
-        self.data = os.path.join(workdir, "data")
-        os.makedirs(self.data)
-        for name in sorted(os.listdir(generated_data)):
-            if name.endswith((".bmp", ".wav")):
-                shutil.copy(os.path.join(generated_data, name), self.data)
-        for name, content in (records or {}).items():
-            with open(os.path.join(self.data, name), "wb") as out:
-                out.write(content)
+        self.data = files or cwd
         self.x = Xserver(workdir)
         self.audio_path = os.path.join(workdir, "audio.raw")
-        env = self.x.env()
-        env.update(SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=self.audio_path)
+        environment = self.x.env()
+        environment.update(env or {}, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
+                           SDL_DISKAUDIOFILE=self.audio_path)
         self.game_log = open(os.path.join(workdir, "zuvo.log"), "wb")
-        self.game = subprocess.Popen([zuvo], cwd=self.data, env=env, stdout=self.game_log,
+        self.game = subprocess.Popen([command], cwd=cwd, env=environment, stdout=self.game_log,
                                      stderr=subprocess.STDOUT)
         self.px = self.py = 0
         self.shots_saved = 0

@@ -25,6 +25,7 @@ import argparse
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -32,7 +33,7 @@ import audio
 import screens
 from digits import DigitReader, similarity
 from play import PLAY_Y, Play, check, log
-from session import Session
+from session import Session, data_copy
 
 NAME = "abc"  # typed as A, b, c; avoids Y and Z, which the game reads as a German keyboard
 RECORD_FILES = {"score": "score", "floor": "floor", "round": "Round"}
@@ -77,8 +78,8 @@ def calibrate(args, looks, workdir):
     log("calibration: the records screen of record files written by the test")
     records = {"score": record_bytes(1234567, b"Xyz"), "floor": record_bytes(890, b"Qrs"),
                "Round": record_bytes(42, b"Tuv")}
-    os.makedirs(workdir)
-    s = Session(args.zuvo, args.data, workdir, records, args.timeout)
+    data = data_copy(args.data, os.path.join(workdir, "data"), records)
+    s = Session(args.zuvo, workdir, data, timeout=args.timeout)
     try:
         s.wait_screen("the main menu", looks.is_menu)
         s.home()
@@ -180,8 +181,8 @@ def check_audio(s, marks):
 def play_through(args, looks, reader, workdir):
     focus = args.scenario == "focus"
     log(f"scenario {args.scenario}: a fresh data directory")
-    os.makedirs(workdir)
-    s = Session(args.zuvo, args.data, workdir, timeout=args.timeout)
+    data = data_copy(args.data, os.path.join(workdir, "data"))
+    s = Session(args.zuvo, workdir, data, timeout=args.timeout)
     marks, best = {}, {"score": 0, "floor": 0, "round": 0}
     try:
         s.wait_screen("the main menu", looks.is_menu)
@@ -237,11 +238,59 @@ def play_through(args, looks, reader, workdir):
         s.close()
 
 
+def installed(args, looks, reader, workdir):
+    """cmake --install into a fresh prefix; the launcher, started from another directory,
+    plays in the player's directory under XDG_DATA_HOME and leaves the installed data as
+    it was."""
+    log("scenario installed: cmake --install, then the launcher")
+    prefix = os.path.join(workdir, "prefix")
+    subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    share = os.path.join(prefix, "share", "zuvo")
+    generated = sorted(name for name in os.listdir(args.data) if name.endswith((".bmp", ".wav")))
+    check(sorted(os.listdir(share)) == generated, "the data is installed under share/zuvo")
+
+    def listing():
+        return {name: os.stat(os.path.join(share, name)).st_mtime_ns for name in os.listdir(share)}
+
+    before = listing()
+    elsewhere = os.path.join(workdir, "elsewhere")
+    os.makedirs(elsewhere)
+    xdg = os.path.join(workdir, "xdg")
+    home = os.path.join(xdg, "zuvo")
+    s = Session(os.path.join(prefix, "bin", "zuvo"), workdir, elsewhere, files=home,
+                timeout=args.timeout, env={"XDG_DATA_HOME": xdg})
+    try:
+        s.wait_screen("the main menu", looks.is_menu)
+        s.home()
+        click_button(s, looks, "Records")
+        shot = s.wait_screen("the records screen", looks.is_records)
+        shown = looks.records_shown(shot, reader)
+        check(shown == {"score": 0, "floor": 0, "round": 0},
+              f"a new player has no records, read as {shown}")
+        screenshot_key(s, 1)
+        escape_ends(s, "on the records screen")
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+    for name in RECORD_FILES.values():
+        path = os.path.join(home, name)
+        check(os.path.isfile(path) and os.path.getsize(path) == 0,
+              f"the empty record file {name} is made in the player's directory")
+    check(not os.listdir(elsewhere), "nothing is written where the launcher was started")
+    check(listing() == before, "the installed data is left as it was")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--scenario", choices=("play", "focus"), default="play")
+    parser.add_argument("--scenario", choices=("play", "focus", "installed"), default="play")
+    parser.add_argument("--cmake", default="cmake", help="for installed: the cmake to install with")
+    parser.add_argument("--build", help="for installed: the build directory to install")
     parser.add_argument("--keep", help="work in this directory and keep it (pictures, sound)")
     parser.add_argument("--timeout", type=float, default=90,
                         help="bound in seconds on every single wait")
@@ -255,7 +304,8 @@ def main():
     passed = False
     try:
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
-        play_through(args, looks, reader, os.path.join(workdir, args.scenario))
+        scenario = installed if args.scenario == "installed" else play_through
+        scenario(args, looks, reader, os.path.join(workdir, args.scenario))
         passed = True
         log("passed")
     finally:
