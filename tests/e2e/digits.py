@@ -86,9 +86,11 @@ class DigitReader:
         return (best, score) if score >= SAME_SHAPE else (None, 0.0)
 
     def read(self, ink):
-        """The number at the right end of a line of ink, or None."""
+        """The number at the right end of a line of ink, or None. Ink beyond a gap wider than
+        three digits is not part of the line (a stray mark of the pointer's trail)."""
         if not ink or not self.advance:
             return None
+        ink = text_part(ink, 3 * self.advance)
         best_text, best_score = "", 0.0
         for phase in range(self.advance):
             text, score = "", 0.0
@@ -100,6 +102,17 @@ class DigitReader:
             if (len(text), score) > (len(best_text), best_score):
                 best_text, best_score = text, score
         return int(best_text) if best_text else None
+
+
+def text_part(ink, widest_gap):
+    """The ink up to the first run of more than widest_gap empty columns."""
+    columns = sorted({x for x, _ in ink})
+    end = columns[-1]
+    for left, right in zip(columns, columns[1:]):
+        if right - left > widest_gap:
+            end = left
+            break
+    return frozenset((x, y) for x, y in ink if x <= end)
 
 
 def edge_cut(ink, advance, phase, count):

@@ -43,6 +43,19 @@ class Play:
         return any("left" in name for name in self.seen) and \
             any("right" in name for name in self.seen)
 
+    def game_over(self, shot):
+        """The results once the game-over lines show; their picture does not change any
+        more, so results that cannot be read then fail the test."""
+        if not self.looks.game_over_shown(shot):
+            return None
+        for _ in range(10):
+            results = self.looks.game_over(shot, self.reader)
+            if results:
+                return results
+            shot = self.s.shot()  # the pointer's trail may have lain over a text
+        self.s.save_shot("unreadable", shot)
+        raise AssertionError("the game-over results and counters read alike")
+
     def run(self):
         """Returns the first picture with the game-over lines and the results they show."""
         s = self.s
@@ -51,9 +64,9 @@ class Play:
         toward = STEER_HIGH
         while True:
             shot = s.shot()
-            over = self.looks.game_over(shot, self.reader)
+            over = self.game_over(shot)
             if over:
-                return shot, over
+                return s.last_shot, over
             figures = self.looks.figures_seen(shot)
             self.seen |= figures.keys()
             if self.focus_done and figures:
@@ -82,9 +95,9 @@ class Play:
         next_choice = 0.0
         while True:
             shot = s.shot()
-            over = self.looks.game_over(shot, self.reader)
+            over = self.game_over(shot)
             if over:
-                return shot, over
+                return s.last_shot, over
             check(time.monotonic() < deadline, "the figure fell out")
             if time.monotonic() >= next_choice:
                 floors = self.looks.floors_seen(shot)
@@ -120,7 +133,7 @@ class Play:
         first = looks.lava_offset(shot)
         s.wait_screen("the lava swaying on", lambda sh: looks.lava_offset(sh) not in (None, first))
         self.focus_done = True
-        if not looks.game_over(shot, self.reader):
+        if not looks.game_over_shown(shot):
             self.figure_after_focus = True
             # The mouse is the game's again: its dot follows.
             s.move_to(s.px, PLAY_Y + 250)
@@ -135,7 +148,7 @@ class Play:
             return False
         if looks.backdrop_agreement(shot, (220, 240, 580, 360)) < 0.6:
             return False
-        return bool(looks.game_over(shot, self.reader) or looks.figures_seen(shot))
+        return bool(looks.game_over_shown(shot) or looks.figures_seen(shot))
 
     def wait_still(self, quiet=0.75):
         """Waits until the lava band left and right of the other window has not changed for

@@ -121,15 +121,26 @@ class Looks:
         return same / total
 
     def backdrop_offset(self, shot):
+        """The backdrop's vertical offset: every offset at which a piece of a screen row
+        appears in the backdrop is a candidate (its smooth parts repeat), and the one the
+        screen agrees with most is taken."""
         width = self.backdrop.width
-        for y in range(120, 540, 30):
+        candidates = set()
+        for y in range(100, 540, 40):
             needle = shot.row(y, 400, 440)
             at = self.backdrop.rgb.find(needle)
-            while at >= 0 and at % 3 != 0:
+            while at >= 0 and len(candidates) < 200:
+                if at % 3 == 0 and at // 3 % width == 400:
+                    candidates.add((y - at // 3 // width) % 600)
                 at = self.backdrop.rgb.find(needle, at + 1)
-            if at >= 0 and at // 3 % width == 400:
-                return (y - at // 3 // width) % 600
-        return None
+        samples = [(x, y) for y in range(95, 540, 23) for x in range(5, 800, 37)]
+
+        def agreement(offset):
+            return sum(shot.pixel(x, y) == self.backdrop.pixel(x, (y - offset) % 600)
+                       for x, y in samples)
+
+        best = max(candidates, key=agreement, default=None)
+        return best if best is not None and agreement(best) > len(samples) // 3 else None
 
     def figures_seen(self, shot):
         return {name: spots for name, finder in self.figures.items()
@@ -159,10 +170,15 @@ class Looks:
                 sum(bool(line_ink(shot, HUD, 10, y, 200)) for y in (5, 25, 45, 65)) >= 2 and
                 self.backdrop_agreement(shot) > 0.6)
 
+    @staticmethod
+    def game_over_shown(shot):
+        """ "Push 'm' For Menu" and "Push 'n' For newstart"."""
+        return bool(line_ink(shot, HUD, 340, 240, 250) and line_ink(shot, HUD, 340, 260, 250))
+
     def game_over(self, shot, reader):
         """The run's results, read from the game-over lines and checked against the counters,
         while the game-over lines show, else None."""
-        if not (line_ink(shot, HUD, 340, 240, 250) and line_ink(shot, HUD, 340, 260, 250)):
+        if not self.game_over_shown(shot):
             return None
         background = self.play_background(shot)
         if background is None:

@@ -140,7 +140,7 @@ def game_over(s, looks, reader, shot, results, best):
 
 def start_run(s, looks, reader, how):
     s.wait_screen(f"play after {how}: backdrop, lava band and counters",
-                  lambda sh: looks.is_play(sh) and not looks.game_over(sh, reader))
+                  lambda sh: looks.is_play(sh) and not looks.game_over_shown(sh))
 
 
 def check_records_screen(s, looks, reader, best):
@@ -210,7 +210,7 @@ def play_through(args, looks, reader, workdir):
         game_over(s, looks, reader, shot, results, best)
         seen = set(first.seen)
         if focus:
-            s.press("n", "a new run after N", lambda sh: not looks.game_over(sh, reader))
+            s.press("n", "a new run after N", lambda sh: not looks.game_over_shown(sh))
             start_run(s, looks, reader, "N")
             second = Play(s, looks, reader)
             shot, results = second.run()
