@@ -3,20 +3,25 @@
 it, and checked only from outside: screen pictures, record files, exit code, recorded sound.
 
   zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario play|focus [--keep DIR]
+  zuvo_e2e.py ... --scenario installed --cmake CMAKE --build BUILD
 
-Both scenarios first start the game once on record files the test wrote, to learn the digit
-shapes from the records screen (and to see Escape end the program there). Then, in a fresh
-data directory: the menu; "Records" (all zero); "Back"; "Start Game"; steering over the
-stacked floors until the figure has bounced and faced both ways; steering into a column free
-of floors until it falls out; the game-over lines, the run's results and a red title for
-each record broken; the name "Abc" typed letter by letter and confirmed with Enter; M back
-to the menu; "Records" showing the best results; "Back"; Escape. Afterwards: exit code 0,
-the three record files byte for byte, the F12 pictures, the music all along and the bounce
-and fall sounds where they belong in the recorded sound.
+Every scenario first starts the game once on record files the test wrote, to learn the
+digit shapes from the records screen (and to see Escape end the program there). Then "play"
+and "focus", in a fresh data directory: the menu; "Records" (all zero); "Back"; "Start
+Game"; steering over the stacked floors until the figure has bounced and faced both ways;
+steering into a column free of floors until it falls out; the game-over lines, the run's
+results and a red title for each record broken; the name "Abc" typed letter by letter and
+confirmed with Enter; M back to the menu; "Records" showing the best results; "Back";
+Escape. Afterwards: exit code 0, the three record files byte for byte, the F12 pictures,
+the music all along and the bounce and fall sounds where they belong in the recorded sound.
 
 "focus" also takes the focus away in play (another window raised and focused) and gives it
 back: the game stops presenting while away, then goes on, its sprites restored pixel-exact;
 and it plays a second run, started with N, in which the figure must show pixel-exact too.
+
+"installed" installs the build into a scratch prefix and starts the launcher from another
+directory: the menu and the records screen show, the record files are made in the player's
+directory under XDG_DATA_HOME, and the installed data is left alone.
 
 Every wait is on what the screen shows, polled, with a generous bound; nothing sleeps for a
 fixed time to let the game catch up."""
