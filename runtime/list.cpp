@@ -59,6 +59,7 @@ ElementList* list_new(int element_size, void* current_ref, const StringFieldEntr
 }
 
 void* list_add(ElementList* list) {
+  if (!list) return nullptr;
   auto* node = static_cast<ListNode*>(pool_alloc(list->pool));
   if (!node) return nullptr;
   std::memset(node, 0, list->node_size);
@@ -82,6 +83,7 @@ void* list_add(ElementList* list) {
 }
 
 void* list_select(ElementList* list, int index) {
+  if (!list) return nullptr;
   const int old = list->index;
   const bool stale = list->index_stale;
   list->index = index;
@@ -91,12 +93,14 @@ void* list_select(ElementList* list, int index) {
 }
 
 void list_reset(ElementList* list) {
+  if (!list) return;
   list->current = nullptr;
   list->index_stale = 1;
   current_publish(list);
 }
 
 void* list_next(ElementList* list) {
+  if (!list) return nullptr;
   if (!list->current) {
     list->current = list->first;
     list->index = 0;
@@ -112,6 +116,7 @@ void* list_next(ElementList* list) {
 }
 
 std::int32_t list_index(ElementList* list) {
+  if (!list) return -1;
   if (!list->index_stale) return list->index;
   if (!list->current) return -1;
   int before = 0;
@@ -122,6 +127,7 @@ std::int32_t list_index(ElementList* list) {
 }
 
 void list_clear(ElementList* list) {
+  if (!list) return;
   if (list->string_fields) {
     for (ListNode* node = list->first; node; node = node->next) {
       strings_free_fields(element_of(node), list->string_fields);

@@ -31,6 +31,9 @@ struct ElementList {
   std::int32_t index_stale;
 };
 
+// A null list (one whose list_new failed) holds nothing: every operation below does nothing
+// on it and yields null, or -1 for the index.
+
 // A new empty list. `current_ref` is the address of the caller's pointer variable (of any
 // element type): after every operation it holds the current element, or null. It is not
 // touched here. Null when the heap fails.
