@@ -40,7 +40,8 @@ class Backend {
   virtual void window_show(bool shown) = 0;
   virtual void window_title(const char* text) = 0;
 
-  // Hands over one finished frame (0x00RRGGBB pixels, `width` per row, top row first) and
+  // Hands over one finished frame (0xXXRRGGBB pixels, the top byte meaning nothing, `width`
+  // per row, top row first; valid only during the call) and
   // shows it at the next emulated 60 Hz vertical blank, waiting for that blank.
   virtual void present(const std::uint32_t* pixels, int width, int height) = 0;
 

@@ -69,9 +69,17 @@ std::uint32_t pixel_load(const std::uint8_t* at, int bytes) {
   return v;
 }
 
+bool is_default_32(const PixelFormat& f) {
+  return f.bits == 32 && f.red_mask == 0xFF0000 && f.green_mask == 0xFF00 && f.blue_mask == 0xFF;
+}
+
+bool is_backend_layout(const PixelBuffer& buffer) {
+  return is_default_32(buffer.format) && buffer.pitch == buffer.width * 4;
+}
+
 void convert_row(const std::uint8_t* row, std::uint32_t* out, int width, const PixelFormat& f,
                  const IDirectDrawPalette* palette) {
-  if (f.bits == 32 && f.red_mask == 0xFF0000 && f.green_mask == 0xFF00 && f.blue_mask == 0xFF) {
+  if (is_default_32(f)) {
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
     for (int x = 0; x < width; ++x) out[x] = pixels[x] & 0xFFFFFF;
     return;
@@ -287,6 +295,12 @@ void IDirectDraw7::present(IDirectDrawSurface7& primary) {
   Backend* backend = backend_current();
   if (!backend) return;
   const PixelBuffer buffer = primary.pixel_buffer();
+  // The usual 32-bit mode already is the backend's layout: hand it over without a copy.
+  if (is_backend_layout(buffer)) {
+    backend->present(reinterpret_cast<const std::uint32_t*>(buffer.pixels), buffer.width,
+                     buffer.height);
+    return;
+  }
   frame_.resize(static_cast<std::size_t>(buffer.width) * buffer.height);
   for (int y = 0; y < buffer.height; ++y)
     convert_row(buffer.pixels + static_cast<std::size_t>(y) * buffer.pitch,
