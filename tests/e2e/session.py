@@ -58,6 +58,11 @@ class Session:
         environment = self.x.env()
         environment.update(env or {}, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                            SDL_DISKAUDIOFILE=self.audio_path)
+        # In a sanitized build: the system libraries SDL loads (D-Bus, X11) keep memory to the
+        # end, which the leak check would count against the exit code. The engine's own leaks
+        # are checked by the headless tests and the soak.
+        environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [environment.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.game_log = open(os.path.join(workdir, "zuvo.log"), "wb")
         self.game = subprocess.Popen([command], cwd=cwd, env=environment, stdout=self.game_log,
                                      stderr=subprocess.STDOUT)
