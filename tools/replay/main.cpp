@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -82,7 +83,10 @@ bool outputs_open(Replay& replay) {
   const ReplayOptions& options = replay.options;
   if (!options.trace.empty()) replay.trace.open(options.trace);
   if (!options.texts.empty()) replay.texts.open(options.texts);
-  return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts);
+  std::error_code no_png_dir;
+  if (!options.png_dir.empty()) std::filesystem::create_directories(options.png_dir, no_png_dir);
+  return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts) &&
+         !no_png_dir;
 }
 
 Replay replay;
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
   }
   if (!script_load(replay)) return 2;
   if (!outputs_open(replay)) {
-    std::cerr << "zuvo-replay: cannot write the trace or text log\n";
+    std::cerr << "zuvo-replay: cannot write the trace, the text log or the frame folder\n";
     return 2;
   }
   if (!replay.options.data.empty() && chdir(replay.options.data.c_str()) != 0) {

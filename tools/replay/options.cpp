@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -10,6 +11,14 @@ bool number_parse(const char* text, long long low, long long& value) {
   const char* end = text + std::strlen(text);
   auto [last, fault] = std::from_chars(text, end, value);
   return fault == std::errc{} && last == end && value >= low;
+}
+
+// The game runs in its data directory, so paths given relative to where the tool was
+// started are fixed before it moves there.
+std::string path_absolute(const char* path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string(path) : absolute.string();
 }
 
 }  // namespace
@@ -28,10 +37,10 @@ bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& e
     const char* value = argv[++i];
     long long number = 0;
     if (name == "--data") options.data = value;
-    else if (name == "--script") options.script = value;
-    else if (name == "--trace") options.trace = value;
-    else if (name == "--texts") options.texts = value;
-    else if (name == "--png") options.png_dir = value;
+    else if (name == "--script") options.script = path_absolute(value);
+    else if (name == "--trace") options.trace = path_absolute(value);
+    else if (name == "--texts") options.texts = path_absolute(value);
+    else if (name == "--png") options.png_dir = path_absolute(value);
     else if (name == "--frames" && number_parse(value, 0, number)) options.frames = static_cast<int>(number);
     else if (name == "--png-every" && number_parse(value, 1, number)) options.png_every = static_cast<int>(number);
     else if (name == "--seed" && number_parse(value, 0, number) && number <= 0xFFFFFFFFLL) options.seed = static_cast<std::uint32_t>(number);
