@@ -19,6 +19,12 @@ bool HeadlessBackend::event_poll(Event& out) {
   if (script_next_ >= script_.size() || script_[script_next_].frame > frames_presented_)
     return false;
   out = script_[script_next_++].event;
+  // Delivered events are dropped once all are, so that a long run scripted as it goes (the
+  // soak, the autopilot) keeps its memory flat.
+  if (script_next_ == script_.size()) {
+    script_.clear();
+    script_next_ = 0;
+  }
   return true;
 }
 
