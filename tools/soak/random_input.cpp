@@ -1,0 +1,90 @@
+// The soak's random input: xorshift draws turned into backend events.
+#include "tools/soak/random_input.h"
+
+#include <algorithm>
+
+#include "display/sprite.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "tools/replay/autopilot.h"
+
+namespace {
+struct Spot {
+  int x;
+  int y;
+};
+// Top-left corners of the menu buttons; "Good Bye!" last, picked rarely.
+constexpr Spot buttons[] = {{20, 200}, {170, 300}, {320, 400}, {20, 500}, {470, 500}};
+constexpr int quit_button = 4;
+
+// Letters, Backspace, Enter, N and M: what name entry, game over and the menus read; M
+// more often than N, so that play gives way to the menus now and then.
+constexpr int keys[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35,
+                        36, 37, 38, 44, 45, 46, 47, 48, 49, 50, 14, 28, 28, 50, 50, 50};
+constexpr int pointer_step = 30;
+}  // namespace
+
+std::uint32_t RandomInput::next() {
+  state_ ^= state_ << 13;
+  state_ ^= state_ >> 17;
+  state_ ^= state_ << 5;
+  return state_;
+}
+
+void RandomInput::target_pick() {
+  const int choice = below(60);
+  if (choice < 40) {
+    // A button's face: its picture's middle, give or take.
+    const Spot& spot = buttons[choice % quit_button];
+    target_x_ = spot.x + sprite_width(sprite_button) / 2 + below(41) - 20;
+    target_y_ = spot.y + sprite_height(sprite_button) / 2 + below(21) - 10;
+  } else if (choice == 40) {
+    target_x_ = buttons[quit_button].x + sprite_width(sprite_button) / 2;
+    target_y_ = buttons[quit_button].y + sprite_height(sprite_button) / 2;
+  } else {
+    target_x_ = below(800);
+    target_y_ = below(600);
+  }
+}
+
+void RandomInput::pointer_move(HeadlessBackend& backend, int frame) {
+  const int steer = autopilot_pointer_x();
+  if (steer >= 0 && !chance(5)) {
+    backend.script_add(frame + 1, Event{EventKind::mouse_move, 0, steer - mouse_x(), 0});
+    return;
+  }
+  if (chance(90)) target_pick();
+  const int dx = std::clamp(target_x_ - mouse_x(), -pointer_step, pointer_step) + below(7) - 3;
+  const int dy = std::clamp(target_y_ - mouse_y(), -pointer_step, pointer_step) + below(7) - 3;
+  backend.script_add(frame + 1, Event{EventKind::mouse_move, 0, dx, dy});
+}
+
+void RandomInput::button_event(HeadlessBackend& backend, int frame) {
+  if (button_down_ ? chance(3) : chance(25)) {
+    button_down_ = !button_down_;
+    const EventKind kind = button_down_ ? EventKind::mouse_button_down : EventKind::mouse_button_up;
+    backend.script_add(frame + 1, Event{kind, 0, 0, 0});
+  }
+}
+
+void RandomInput::key_event(HeadlessBackend& backend, int frame) {
+  if (key_held_ && --key_frames_ <= 0) {
+    backend.script_add(frame + 1, Event{EventKind::key_up, key_held_, 0, 0});
+    key_held_ = 0;
+  } else if (!key_held_ && chance(15)) {
+    key_held_ = keys[below(static_cast<int>(std::size(keys)))];
+    key_frames_ = 1 + below(4);
+    backend.script_add(frame + 1, Event{EventKind::key_down, key_held_, 0, 0});
+  }
+}
+
+void RandomInput::frame_events(HeadlessBackend& backend, int frame) {
+  pointer_move(backend, frame);
+  button_event(backend, frame);
+  key_event(backend, frame);
+  // Alt+Tab away and back: frames stop while the screen is inactive, so both come at once.
+  if (chance(4000)) {
+    backend.script_add(frame + 1, Event{EventKind::focus_lost, 0, 0, 0});
+    backend.script_add(frame + 1, Event{EventKind::focus_gained, 0, 0, 0});
+  }
+}
