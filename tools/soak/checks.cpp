@@ -47,21 +47,24 @@ MemorySample memory_now() {
   long pages_total = 0;
   long pages_resident = 0;
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm && std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident) != 2) pages_resident = 0;
+  if (statm && std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident) != 2)
+    pages_resident = 0;
   if (statm) std::fclose(statm);
   const double page_mb = static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
   const struct mallinfo2 info = mallinfo2();
   const double allocated = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
   return MemorySample{static_cast<double>(pages_resident) * page_mb, allocated,
                       heap_block_count(runtime_object_heap()),
-                      heap_block_count(runtime_string_heap()), heap_block_count(runtime_chain_heap())};
+                      heap_block_count(runtime_string_heap()),
+                      heap_block_count(runtime_chain_heap())};
 }
 
 std::string memory_text(const MemorySample& sample) {
   char text[160];
-  std::snprintf(text, sizeof text,
-                "%.1f MB resident, %.2f MB allocated; heap blocks: %zu object, %zu string, %zu chain",
-                sample.resident_mb, sample.allocated_mb, sample.object_blocks, sample.string_blocks,
-                sample.chain_blocks);
+  std::snprintf(
+      text, sizeof text,
+      "%.1f MB resident, %.2f MB allocated; heap blocks: %zu object, %zu string, %zu chain",
+      sample.resident_mb, sample.allocated_mb, sample.object_blocks, sample.string_blocks,
+      sample.chain_blocks);
   return text;
 }

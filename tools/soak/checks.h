@@ -17,9 +17,9 @@ class RecordCheck {
   int writes_ = 0;
 };
 
-// The memory the soak watches: the process's resident size, the C++ allocator's bytes in
-// use (the platform's objects live there) and the blocks still held in each of the runtime's
-// heaps (those are gone between two program starts).
+// The memory the soak watches: the process's resident size, the C library allocator's bytes
+// in use (the platform's objects live there; 0 under the sanitizers, which bring their own)
+// and the blocks still held in each of the runtime's heaps.
 struct MemorySample {
   double resident_mb;
   double allocated_mb;

@@ -16,6 +16,8 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/kernel.h"
+#include "runtime/runtime.h"
 #include "tools/soak/checks.h"
 #include "tools/soak/random_input.h"
 
@@ -140,6 +142,10 @@ int main(int argc, char** argv) {
     ++soak.starts;
     if (game_main() != 0)
       fail("the game ended with a non-zero code", soak.backend.frames_presented());
+    // The program ends here, and its end frees the heaps the game leaves; a start again in
+    // the same process must not inherit them.
+    HeapDestroy(runtime_string_heap());
+    HeapDestroy(runtime_chain_heap());
   }
   backend_set(nullptr);
   std::printf("%d frames, seed %u, %d program starts, %d record files written\n",
