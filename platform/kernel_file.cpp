@@ -152,12 +152,13 @@ DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
 
 BOOL CloseHandle(HANDLE handle) {
   OpenFile* file = file_of(handle);
-  if (!file || fault_should_fail("CloseHandle")) return FALSE;
+  if (!file) return FALSE;
   {
     std::lock_guard guard(files_lock);
     open_files().erase(file);
   }
   ::close(file->fd);
   delete file;
-  return TRUE;
+  // A failed close still gives the handle up, as close(2) does: nobody could close it later.
+  return fault_should_fail("CloseHandle") ? FALSE : TRUE;
 }
