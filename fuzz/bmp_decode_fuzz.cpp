@@ -19,7 +19,7 @@ constexpr Format formats[] = {{8, 0, 1}, {16, 2, 2}, {16, 1, 2}, {24, 0, 3}, {32
 
 // Run-length pictures may claim 32767 x 32767 pixels from a few bytes; past this the
 // decoder's paths are the same, only slower.
-constexpr std::int64_t pixel_limit = 1 << 20;
+constexpr std::int64_t pixel_limit = 1 << 16;
 constexpr int guard_bytes = 3;
 constexpr std::uint8_t guard = 0xA5;
 
