@@ -8,3 +8,10 @@ jobs=2
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
+
+# The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked
+# at every exit; then each fuzzer for a short while over its corpus (fuzz/run.sh).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_SANITIZE=ON -DZUVO_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
+fuzz/run.sh 20
