@@ -1,9 +1,8 @@
 // zuvo-soak: the game on the headless backend under seeded random input for many frames,
 // through menus and play, in a fresh working directory linked to the game's data. After
-// every frame the record files must be 0 or 7 bytes and hold a whole record; the resident
-// size is reported after warm-up and at the end. Escape ends the game after the last
-// frame; "Good Bye!" clicked on the way starts the game again. Exit code 0 when every
-// check held.
+// every frame the record files must be 0 or 7 bytes and hold a whole record; memory is
+// reported after warm-up and at the end. Escape ends the game after the last frame; "Good
+// Bye!" clicked on the way starts the game again. Exit code 0 when every check held.
 #include <unistd.h>
 
 #include <algorithm>
