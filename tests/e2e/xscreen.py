@@ -5,6 +5,8 @@ import os
 import subprocess
 import time
 
+from pictures import Picture
+
 WIDTH, HEIGHT = 800, 600
 
 
@@ -19,22 +21,11 @@ class XImage(ctypes.Structure):
                 ("blue_mask", ctypes.c_ulong)]
 
 
-class Shot:
+class Shot(Picture):
     """One picture of the screen: packed R, G, B bytes, row after row."""
 
     def __init__(self, rgb, width=WIDTH, height=HEIGHT):
-        self.rgb = rgb
-        self.width = width
-        self.height = height
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.rgb[i:i + 3])
-
-    def row(self, y, x0=0, x1=None):
-        x1 = self.width if x1 is None else x1
-        start = (y * self.width + x0) * 3
-        return self.rgb[start:start + (x1 - x0) * 3]
+        super().__init__(width, height, rgb)
 
 
 class Xserver:
