@@ -28,7 +28,10 @@ struct Options {
   fs::path data;
   int frames = 200000;
   std::uint32_t seed = 1;
-  double max_growth_mb = -1;  // below 0: reported, not checked
+  // Bytes the allocator holds may grow this much past warm-up; below 0: not checked. (The
+  // resident size is only reported: a start again after "Good Bye!" leaves the allocator's
+  // free memory behind in it.)
+  double max_growth_mb = -1;
   int every = 0;              // above 0: memory printed every this many frames
 };
 
@@ -43,6 +46,7 @@ struct Soak {
   MemorySample warm{};
   MemorySample end{};
   double peak_rss_mb = 0;
+  double peak_allocated_mb = 0;
   int starts = 0;
   int screen_frames[5] = {};  // by Screen: start-up, menu, credits, records, play
 };
@@ -66,7 +70,10 @@ void memory_sample(int frame) {
   const MemorySample sample = memory_now();
   if (printed) std::printf("frame %d: %s\n", frame, memory_text(sample).c_str());
   if (frame == warm) soak.warm = sample;
-  if (frame >= warm) soak.peak_rss_mb = std::max(soak.peak_rss_mb, sample.resident_mb);
+  if (frame >= warm) {
+    soak.peak_rss_mb = std::max(soak.peak_rss_mb, sample.resident_mb);
+    soak.peak_allocated_mb = std::max(soak.peak_allocated_mb, sample.allocated_mb);
+  }
   if (frame + 1 == frames) soak.end = sample;
 }
 
@@ -155,9 +162,10 @@ int main(int argc, char** argv) {
               on[4]);
   std::printf("after warm-up: %s\n", memory_text(soak.warm).c_str());
   std::printf("at the end:    %s\n", memory_text(soak.end).c_str());
-  std::printf("resident at most %.1f MB\n", soak.peak_rss_mb);
+  std::printf("at most:       %.1f MB resident, %.2f MB allocated\n", soak.peak_rss_mb,
+              soak.peak_allocated_mb);
   fs::remove_all(work);
-  const double growth = soak.peak_rss_mb - soak.warm.resident_mb;
+  const double growth = soak.peak_allocated_mb - soak.warm.allocated_mb;
   if (soak.options.max_growth_mb >= 0 && growth > soak.options.max_growth_mb) {
     std::fprintf(stderr, "zuvo-soak: memory grew by %.1f MB after warm-up\n", growth);
     return 1;
