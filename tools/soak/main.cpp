@@ -32,7 +32,7 @@ struct Options {
   // resident size is only reported: a start again after "Good Bye!" leaves the allocator's
   // free memory behind in it.)
   double max_growth_mb = -1;
-  int every = 0;              // above 0: memory printed every this many frames
+  int every = 0;  // above 0: memory printed every this many frames
 };
 
 constexpr int key_escape = 1;
