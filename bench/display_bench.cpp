@@ -8,12 +8,13 @@
 
 #include "display/screen.h"
 #include "display/sprite.h"
+#include "engine.h"
 #include "platform/ddraw.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "runtime/colour.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 
 namespace {
 // The engine's frame on whichever backend is current: one clear, one flip.
@@ -29,8 +30,7 @@ void clear_and_flip_frames(benchmark::State& state) {
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
-  runtime_end();
-  HeapDestroy(runtime_object_heap());
+  engine_end();
 }
 
 void BM_HeadlessClearFlip(benchmark::State& state) {

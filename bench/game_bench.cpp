@@ -12,7 +12,7 @@
 
 #include "display/drawing.h"
 #include "display/screen.h"
-#include "display/sprite.h"
+#include "display/sprite_private.h"
 #include "game/game.h"
 #include "game/play.h"
 #include "game/state.h"

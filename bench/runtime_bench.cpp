@@ -11,7 +11,7 @@
 #include "runtime/file.h"
 #include "runtime/list.h"
 #include "runtime/object_table.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 #include "runtime/text.h"
 
 namespace {

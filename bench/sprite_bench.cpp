@@ -17,10 +17,10 @@
 
 #include "display/bmp_decode.h"
 #include "display/screen.h"
-#include "display/sprite.h"
+#include "display/sprite_private.h"
 #include "platform/headless/headless_backend.h"
 #include "runtime/file.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/fault.h"
 #include "runtime/file.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 #include "runtime/text.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "platform/headless/headless_backend.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 #include "sound/sound.h"
-#include "sound/wav.h"
+#include "sound/wav_private.h"
 
 namespace {
 constexpr int render_frames = 256;

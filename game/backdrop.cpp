@@ -1,8 +1,9 @@
 // The backdrop's drawing and scrolling.
-#include "game/backdrop.h"
+#include "backdrop.h"
 
 #include "display/sprite.h"
-#include "game/state.h"
+
+#include "state.h"
 
 void backdrop_frame() {
   float& offset = game.backdrop_offset;

@@ -1,15 +1,16 @@
 // Menu buttons: the button list, hover test, drawing and the press/click states.
-#include "game/button.h"
+#include "button.h"
 
 #include <cstddef>
 
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "display/sprite.h"
-#include "game/state.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
 #include "runtime/text.h"
+
+#include "state.h"
 
 namespace {
 

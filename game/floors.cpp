@@ -1,9 +1,10 @@
 // The floors: scroll, draw, wrap with scoring, and the climb.
-#include "game/floors.h"
+#include "floors.h"
 
 #include "display/sprite.h"
-#include "game/state.h"
 #include "runtime/random.h"
+
+#include "state.h"
 
 void floors_place() {
   for (int i = 0; i < 6; ++i) game.floors[i].y = 100 * (i + 1);

@@ -1,8 +1,9 @@
 // The counted flip.
-#include "game/frame.h"
+#include "frame.h"
 
 #include "display/screen.h"
-#include "game/state.h"
+
+#include "state.h"
 
 void frame_flip() {
   screen_flip();

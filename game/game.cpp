@@ -1,22 +1,20 @@
 // Start-up, resources, the flow between the screens, and the end of the program.
-#include "game/game.h"
+#include "game.h"
 
 #include "display/blend.h"
-#include "display/drawing.h"
 #include "display/screen.h"
 #include "display/sprite.h"
-#include "game/button.h"
-#include "game/play.h"
-#include "game/records.h"
-#include "game/screens.h"
-#include "game/state.h"
+#include "engine.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "platform/kernel.h"
 #include "runtime/colour.h"
-#include "runtime/file.h"
-#include "runtime/runtime.h"
 #include "sound/sound.h"
+
+#include "button.h"
+#include "play.h"
+#include "records.h"
+#include "screens.h"
+#include "state.h"
 
 namespace {
 
@@ -44,17 +42,6 @@ void sprites_load(int first, int last) {
   }
 }
 
-void libraries_start() {
-  drawing_init();
-  files_init();
-  image_decoders_init();
-  sprites_init();
-  mouse_init();
-  keyboard_init();
-  sound_init();
-  blend_init();
-}
-
 void resources_load() {
   sprite_set_key_colour(-1, rgb(255, 0, 255));
   sprites_load(0, 14);
@@ -77,8 +64,7 @@ void buttons_build() {
 
 void game_startup() {
   game = GameState{};
-  runtime_start();
-  libraries_start();
+  engine_start();
   screen_open(800, 600, 32, "Zuvo");
   resources_load();
   buttons_build();
@@ -107,8 +93,7 @@ void screen_flow() {
 }  // namespace
 
 void game_shutdown() {
-  runtime_end();
-  HeapDestroy(runtime_object_heap());
+  engine_end();
 }
 
 int game_main() {

@@ -1,15 +1,16 @@
 // The play screen's texts: counters, game over and the restart key.
-#include "game/hud.h"
+#include "hud.h"
 
 #include "display/drawing.h"
 #include "display/screen.h"
-#include "game/label.h"
-#include "game/name_entry.h"
-#include "game/records.h"
-#include "game/state.h"
 #include "input/keyboard.h"
 #include "runtime/colour.h"
 #include "sound/sound.h"
+
+#include "label.h"
+#include "name_entry.h"
+#include "records.h"
+#include "state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Labels built in the text buffer: note the position, append the pieces, protect the
 // finished text with its zero byte, draw it and give the buffer back.
-#include "game/label.h"
+#include "label.h"
 
 #include "display/drawing.h"
 #include "runtime/text.h"

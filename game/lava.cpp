@@ -1,8 +1,9 @@
 // The lava layers: the two blending passes and the sway.
-#include "game/lava.h"
+#include "lava.h"
 
 #include "display/blend.h"
-#include "game/state.h"
+
+#include "state.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The zuvo executable: the game on the SDL2 backend, in the current directory.
 #include <cstdio>
 
-#include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
+
+#include "game.h"
 
 int main() {
   SdlBackend backend;

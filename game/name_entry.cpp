@@ -1,13 +1,14 @@
 // One record block of the name entry: Enter, colour, title, letters, latch, name line,
 // Backspace and the placeholder, in this order.
-#include "game/name_entry.h"
+#include "name_entry.h"
 
 #include "display/drawing.h"
-#include "game/label.h"
-#include "game/state.h"
 #include "input/keyboard.h"
 #include "runtime/colour.h"
 #include "runtime/text.h"
+
+#include "label.h"
+#include "state.h"
 
 namespace {
 

@@ -1,21 +1,22 @@
 // The run start and the play frame, step by step in their fixed order.
-#include "game/play.h"
+#include "play.h"
 
 #include "display/screen.h"
-#include "game/backdrop.h"
-#include "game/button.h"
-#include "game/floors.h"
-#include "game/frame.h"
-#include "game/hud.h"
-#include "game/lava.h"
-#include "game/player.h"
-#include "game/records.h"
-#include "game/rounds.h"
-#include "game/state.h"
-#include "game/trail.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
+
+#include "backdrop.h"
+#include "button.h"
+#include "floors.h"
+#include "frame.h"
+#include "hud.h"
+#include "lava.h"
+#include "player.h"
+#include "records.h"
+#include "rounds.h"
+#include "state.h"
+#include "trail.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The figure: motion, landing test and drawing.
-#include "game/player.h"
+#include "player.h"
 
 #include "display/sprite.h"
-#include "game/state.h"
 #include "sound/sound.h"
+
+#include "state.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Reading and saving the best-records files.
-#include "game/records.h"
+#include "records.h"
 
-#include "game/state.h"
 #include "runtime/file.h"
 #include "runtime/text.h"
+
+#include "state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The round countdown and the floor look's state machine.
-#include "game/rounds.h"
+#include "rounds.h"
 
-#include "game/state.h"
+#include "state.h"
 
 namespace {
 

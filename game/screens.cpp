@@ -1,17 +1,18 @@
 // The main menu, credits and records screens.
-#include "game/screens.h"
+#include "screens.h"
 
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "display/sprite.h"
-#include "game/button.h"
-#include "game/frame.h"
-#include "game/label.h"
-#include "game/state.h"
-#include "game/trail.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
+
+#include "button.h"
+#include "frame.h"
+#include "label.h"
+#include "state.h"
+#include "trail.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The game's one program-wide state record.
-#include "game/state.h"
+#include "state.h"
 
 GameState game;

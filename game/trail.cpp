@@ -1,11 +1,12 @@
 // The trailing cursor: easing of the nine chasing points and the drawing of trail and dot.
-#include "game/trail.h"
+#include "trail.h"
 
 #include "display/drawing.h"
 #include "display/screen.h"
-#include "game/state.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
+
+#include "state.h"
 
 namespace {
 

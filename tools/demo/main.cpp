@@ -7,12 +7,12 @@
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "display/sprite.h"
+#include "engine.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "runtime/colour.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_private.h"
 
 namespace {
 constexpr int key_escape = 0x01;
@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
     screen_flip();
     screen_clear(drift(frame + 1));
   }
-  runtime_end();
-  HeapDestroy(runtime_object_heap());
+  engine_end();
   backend_set(nullptr);
   return 0;
 }

@@ -1,0 +1,35 @@
+// The full-screen double-buffered display: open, flip (with the restore after a display
+// loss), clear, the back buffer's drawing canvas, close, and colours as screen pixels.
+#pragma once
+#include <cstdint>
+
+#include "runtime/colour.h"
+
+// The drawing target of the back buffer (display/screen_private.h); draw_begin takes it.
+struct DrawTarget;
+
+// Opens the screen on the shared window at width x height x depth (each cut to 16 bits),
+// closing an open one first with its sprites. 1 on success; 0 after the teardown when the
+// window, DirectDraw, the cooperative level, the mode or the flipping chain fails.
+std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t depth,
+                         const char* title);
+// The program's message loop and pacing: releases a forgotten canvas, pumps the window
+// messages and, while active, presents the back buffer at the next vertical blank. A lost
+// display is restored (mode, surfaces, sprites) and shown again from the next frame.
+void screen_flip();
+// Fills the back buffer with `colour` (a palette index on an 8-bit screen). Failures,
+// including a lost display, leave it unchanged.
+void screen_clear(Colour colour);
+// The canvas on the back buffer's DC, or null when it is held already or no DC can be had.
+DrawTarget* screen_canvas();
+// Gives the canvas's DC back; nothing when it is not held.
+void canvas_release();
+std::int32_t screen_is_active();
+// Frees every sprite and the Direct3D device, leaves exclusive mode, releases the
+// surfaces and hides the window. Nothing when no screen is open.
+void screen_close();
+// The display's end step in runtime_end: closes the screen and unloads DirectDraw, when
+// sprites_init ran.
+void sprites_end();
+// A pixel of the open screen's depth and layout (0 at 8 bits; 5-6-5 at 16 bits).
+std::int32_t colour_to_pixel(std::int32_t red, std::int32_t green, std::int32_t blue);

@@ -1,0 +1,20 @@
+// The sprites' insides, for the engine only: the sprite record and the sprite table.
+#pragma once
+#include <cstdint>
+
+#include "display/sprite.h"
+#include "platform/ddraw.h"
+#include "runtime/object_table.h"
+
+struct Sprite {
+  IDirectDrawSurface7* surface;  // null: no sprite under this number
+  std::int16_t width;
+  std::int16_t height;
+  std::int16_t flags;  // 4: texture surface
+  void* backup;        // int32 pitch, then height rows of the pixels; null when none
+};
+
+// The sprite table; null before sprites_init.
+ObjectTable* sprite_table();
+// The live sprite of a number or handle, or null.
+Sprite* sprite_get(std::intptr_t number);

@@ -1,0 +1,46 @@
+// A started runtime with a scratch directory for files; the heaps are destroyed afterwards.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/fault.h"
+#include "platform/kernel.h"
+#include "runtime/file_private.h"
+#include "runtime/runtime_private.h"
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fault_reset();
+    runtime_start();
+    files_init();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("zuvo_") + info->test_suite_name() + "_" + info->name() + "_" +
+                       std::to_string(::getpid());
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised test names
+    scratch_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_);
+  }
+
+  void TearDown() override {
+    libraries_end();
+    HeapDestroy(runtime_object_heap());
+    HeapDestroy(runtime_string_heap());
+    HeapDestroy(runtime_chain_heap());
+    std::filesystem::remove_all(scratch_);
+  }
+
+  // The end steps of the libraries the test started; engine fixtures end the whole engine.
+  virtual void libraries_end() { files_end(); }
+
+  // A path in the scratch directory.
+  std::string path(const char* name) const { return (scratch_ / name).string(); }
+
+ private:
+  std::filesystem::path scratch_;
+};

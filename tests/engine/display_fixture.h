@@ -1,0 +1,44 @@
+// A started runtime with the display library on the headless backend; every presented frame
+// is kept. Focus and key events are sent "now" and arrive at the next flip's message pump.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/screen_private.h"
+#include "display/sprite_private.h"
+#include "display/window_private.h"
+#include "engine.h"
+#include "platform/ddraw.h"
+#include "platform/headless/headless_backend.h"
+#include "tests/engine/core/runtime_fixture.h"
+
+class DisplayTest : public RuntimeTest {
+ protected:
+  void libraries_end() override { runtime_end(); }
+
+  void SetUp() override {
+    backend.frame_observer_set([this](const std::uint32_t* pixels, int width, int height, int) {
+      last_frame.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+    });
+    backend_set(&backend);
+    RuntimeTest::SetUp();
+    ASSERT_NE(sprites_init(), 0);
+  }
+
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    directdraw_mode_formats_reset();
+    backend_set(nullptr);
+  }
+
+  void send(const Event& event) { backend.script_add(backend.frames_presented(), event); }
+  void focus(bool gained) {
+    send({gained ? EventKind::focus_gained : EventKind::focus_lost, 0, 0, 0});
+    screen_flip();
+  }
+
+  HeadlessBackend backend;
+  std::vector<std::uint32_t> last_frame;
+};
