@@ -7,6 +7,21 @@
 
 #include "platform/sdl/sdl_view.h"
 
+namespace {
+// SDL falls back on drivers that show nothing (an off-screen buffer, no video at all) when
+// no display can be had; the game would then run unseen. Those are taken only when the
+// player names a driver.
+bool video_driver_shows() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  return true;
+}
+}  // namespace
+
 SdlBackend::~SdlBackend() {
   if (audio_device_) SDL_CloseAudioDevice(audio_device_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -20,6 +35,10 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  if (!video_driver_shows()) {
+    SDL_Quit();
+    return;
+  }
   // Made at the desktop's size too, so that it covers the screen even where no window
   // manager honours the full-screen request (a bare X server).
   SDL_DisplayMode desktop{};
