@@ -31,7 +31,9 @@ SdlBackend::~SdlBackend() {
 }
 
 SdlBackend::SdlBackend() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
+  // SDL's own handlers turn SIGTERM and SIGINT (a logout, kill, Ctrl+C) into its quit
+  // event, which the game takes as a close request: it ends as with Escape.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;

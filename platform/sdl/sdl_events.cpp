@@ -28,6 +28,7 @@ bool SdlBackend::event_poll(Event& out) {
 bool SdlBackend::translate(const SDL_Event& event, Event& out) {
   out = Event{};
   switch (event.type) {
+    case SDL_QUIT: out.kind = EventKind::close; return true;  // a signal or the last window
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::focus_gained; return true;
