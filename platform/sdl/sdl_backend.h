@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_keymap.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,6 +59,7 @@ class SdlBackend final : public Backend {
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   float motion_rest_x_ = 0, motion_rest_y_ = 0;  // sub-pixel remainders of pointer motion
+  KeyTranslator keys_;
   std::uint32_t audio_device_ = 0;
   int audio_rate_ = 48000;
   AudioSource* audio_source_ = nullptr;

@@ -46,20 +46,13 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
       }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const SDL_Scancode key = event.key.keysym.scancode;
-      const bool down = event.type == SDL_KEYDOWN;
-      // The modifiers as they were at this key, not as they are now.
-      if (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
-        if (down && !event.key.repeat) full_screen_toggle();
-        return false;
-      }
-      if (key == SDL_SCANCODE_F12) {
-        if (down && !event.key.repeat) screenshot_save();
-        return false;
-      }
-      if (down && event.key.repeat) return false;  // a key table has no repeats
-      out.code = sdl_key_scan_code(key);
-      out.kind = down ? EventKind::key_down : EventKind::key_up;
+      const KeyOutcome outcome = keys_.translate(
+          {event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+           (event.key.keysym.mod & KMOD_ALT) != 0});  // the modifiers as they were at this key
+      if (outcome.command == KeyCommand::full_screen) full_screen_toggle();
+      if (outcome.command == KeyCommand::screenshot) screenshot_save();
+      out.code = outcome.code;
+      out.kind = event.type == SDL_KEYDOWN ? EventKind::key_down : EventKind::key_up;
       return out.code != 0;
     }
     case SDL_MOUSEMOTION: return motion(event.motion.xrel, event.motion.yrel, out);

@@ -1,9 +1,11 @@
-// The table from SDL scancodes to PC set-1 scan codes.
+// The table from SDL scancodes to PC set-1 scan codes, and key strokes turned into key
+// table changes and backend commands.
 #include "platform/sdl/sdl_keymap.h"
 
 #include <SDL.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 struct KeyPair {
@@ -65,4 +67,17 @@ const std::array<unsigned char, SDL_NUM_SCANCODES>& scan_codes() {
 int sdl_key_scan_code(int sdl_scancode) {
   if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
   return scan_codes()[sdl_scancode];
+}
+
+static_assert(SDL_NUM_SCANCODES <= 512, "KeyTranslator holds one entry per SDL scancode");
+
+KeyOutcome KeyTranslator::translate(const KeyStroke& stroke) {
+  if (stroke.scancode < 0 || stroke.scancode >= scancodes) return {};
+  unsigned char& sent = sent_[stroke.scancode];
+  if (!stroke.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
+  if (stroke.repeat) return {};  // a key table has no repeats
+  if (stroke.scancode == SDL_SCANCODE_RETURN && stroke.alt) return {0, KeyCommand::full_screen};
+  if (stroke.scancode == SDL_SCANCODE_F12) return {0, KeyCommand::screenshot};
+  sent = static_cast<unsigned char>(sdl_key_scan_code(stroke.scancode));
+  return {sent, KeyCommand::none};
 }
