@@ -9,6 +9,7 @@
 #include "game/label.h"
 #include "game/state.h"
 #include "game/trail.h"
+#include "game/version.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
@@ -29,7 +30,7 @@ void menu_frame() {
   draw_begin(screen_canvas());
   draw_mode(1);
   draw_text(20, 580, "If You find bugs or misstakes, please tell me.");
-  draw_text(760, 580, "V. 1.2");
+  draw_text(760, 580, "V. " ZUVO_VERSION);
   draw_end();
   button_show(button_quit);
   button_show(button_start);
