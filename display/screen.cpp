@@ -128,6 +128,7 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
   paint_black(state.primary);
   detect_pixel_layout();
   state.active = 1;
+  state.close_requested = 0;
   state.timer_period_begun = timeBeginPeriod(1) == TIMERR_NOERROR;
   return 1;
 }

@@ -291,6 +291,51 @@ TEST_F(PlayTest, EscapeWhileAliveSavesNothing) {
   for (const char* name : {"score", "floor", "Round"}) EXPECT_EQ(file_bytes(name), "") << name;
 }
 
+// How far the game has come when the desktop asks its window to close.
+enum class CloseStage { menu, alive, typing_name, name_confirmed };
+struct CloseCase {
+  const char* name;
+  CloseStage stage;
+  bool saved;  // the run's records are in the files afterwards
+};
+
+class CloseRequest : public PlayTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, EndsTheGameAsEscapeDoes) {
+  const CloseStage stage = GetParam().stage;
+  const bool over = stage == CloseStage::typing_name || stage == CloseStage::name_confirmed;
+  const int g = over ? game_over_frame() : 0;
+  Script script = stage == CloseStage::menu ? Script{} : start_game();
+  int frame = over ? g + 2 : 40;
+  if (over) {
+    script.tap(frame, key_a).tap(frame + 2, key_b);
+    frame += 4;
+  }
+  if (stage == CloseStage::name_confirmed) {
+    script.tap(frame, key_c).tap(frame + 2, key_enter);
+    frame += 4;
+  }
+  script.close(frame);
+  const Result result = run(script, frame + 100);
+  EXPECT_EQ(result.exit_code, 0);
+  // The flip of that frame takes the close message, so the frame is the last, as with Escape.
+  EXPECT_EQ(result.frames.back().state["frame"], frame);
+  EXPECT_EQ(result.frames.back().state["screen"], stage == CloseStage::menu ? "menu" : "play");
+  for (const char* name : {"score", "floor", "Round"}) {
+    if (GetParam().saved) EXPECT_EQ(file_bytes(name).substr(4), "Abc") << name;
+    else if (stage != CloseStage::menu) EXPECT_EQ(file_bytes(name), "") << name;
+    else EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStage, CloseRequest,
+    ::testing::Values(CloseCase{"menu", CloseStage::menu, false},
+                      CloseCase{"alive", CloseStage::alive, false},
+                      CloseCase{"typing_name", CloseStage::typing_name, false},
+                      CloseCase{"name_confirmed", CloseStage::name_confirmed, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlayTest, RecordsScreenShowsTheSavedRecords) {
   const int g = game_over_frame();
   Script script = start_game();

@@ -164,13 +164,16 @@ TEST_F(ScreenLossTest, AltReleaseCopiesSpritesOnceBeforeTheLoss) {
   EXPECT_EQ(first_pixel(sprite->surface), 0x123456u);
 }
 
-TEST_F(ScreenTest, CloseEventAndMouseButtonsAreSwallowed) {
+TEST_F(ScreenTest, CloseEventIsRequestedAndMouseButtonsAreSwallowed) {
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
   send({EventKind::close, 0, 0, 0});
   send({EventKind::mouse_button_down, 0, 0, 0});
   screen_flip();
-  EXPECT_TRUE(window_facts(window_handle()).visible);
+  EXPECT_EQ(screen_state().close_requested, 1);
+  EXPECT_TRUE(window_facts(window_handle()).visible);  // until the game's end closes it
   EXPECT_EQ(backend.frames_presented(), 1);
+  ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
+  EXPECT_EQ(screen_state().close_requested, 0);
 }
 
 TEST_F(ScreenTest, CanvasIsHeldOnceAndAFlipReleasesAForgottenOne) {
