@@ -47,7 +47,8 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const KeyOutcome outcome = keys_.translate(
-          {event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+          {event.key.keysym.scancode, event.key.keysym.sym, event.type == SDL_KEYDOWN,
+           event.key.repeat != 0,
            (event.key.keysym.mod & KMOD_ALT) != 0});  // the modifiers as they were at this key
       if (outcome.command == KeyCommand::full_screen) full_screen_toggle();
       if (outcome.command == KeyCommand::screenshot) screenshot_save();

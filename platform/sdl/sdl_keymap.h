@@ -6,10 +6,12 @@
 // The scan code for an SDL scancode, or 0 for a key without one.
 int sdl_key_scan_code(int sdl_scancode);
 
-// One key press or release as SDL reports it: the key's place (an SDL scancode), whether
-// it is an auto-repeat and whether Alt was held at that moment.
+// One key press or release as SDL reports it: the key's place (an SDL scancode), what the
+// player's layout puts on it (an SDL key symbol: 'a' to 'z' for letters), whether it is an
+// auto-repeat and whether Alt was held at that moment.
 struct KeyStroke {
   int scancode = 0;
+  int symbol = 0;
   bool down = false;
   bool repeat = false;
   bool alt = false;
@@ -24,9 +26,11 @@ struct KeyOutcome {
   KeyCommand command = KeyCommand::none;
 };
 
-// Remembers which code each held key went out as, so that a release always follows its
-// press with the same code, whatever the modifiers are by then (Enter, then Alt, then
-// Enter let go must not leave Enter down).
+// A key that types a letter in the player's layout goes out as the code the game reads as
+// that letter, wherever the key sits; every other key by its place. Remembers which code
+// each held key went out as, so that a release always follows its press with the same
+// code, whatever the modifiers (or the layout) are by then: Enter, then Alt, then Enter
+// let go must not leave Enter down.
 class KeyTranslator {
  public:
   KeyOutcome translate(const KeyStroke& stroke);
