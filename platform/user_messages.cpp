@@ -34,6 +34,7 @@ class MessageSource final : public EventListener {
       case EventKind::mouse_button_up: button(target, event.code, false); break;
       case EventKind::close: post(target, WM_CLOSE, 0); break;
       case EventKind::mouse_move:
+      case EventKind::mouse_position:
       case EventKind::mouse_wheel: break;
     }
   }

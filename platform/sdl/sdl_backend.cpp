@@ -139,8 +139,12 @@ void SdlBackend::pace() {
   }
 }
 
+// The system pointer stays on: the game reads its place (see pointer_place), kept inside
+// the window and hidden while captured.
 void SdlBackend::pointer_capture(bool captured) {
-  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  if (window_) SDL_SetWindowGrab(window_, captured ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);
+  place_due_ = captured;
 }
 
 std::uint32_t SdlBackend::tick_count() { return SDL_GetTicks(); }

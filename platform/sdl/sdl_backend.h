@@ -40,7 +40,7 @@ class SdlBackend final : public Backend {
  private:
   static void audio_callback(void* self, std::uint8_t* stream, int bytes);
   bool translate(const SDL_Event& event, Event& out);
-  bool motion(int dx, int dy, Event& out);
+  bool pointer_place(int x, int y, Event& out);
   void full_screen_toggle();
   void draw_picture();
   void pace();
@@ -58,8 +58,8 @@ class SdlBackend final : public Backend {
   std::uint64_t next_blank_ = 0;
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
-  float motion_rest_x_ = 0, motion_rest_y_ = 0;  // sub-pixel remainders of pointer motion
   KeyTranslator keys_;
+  bool place_due_ = false;  // the pointer's place to be sent, the mouse just taken
   std::uint32_t audio_device_ = 0;
   int audio_rate_ = 48000;
   AudioSource* audio_source_ = nullptr;
