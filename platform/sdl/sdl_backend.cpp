@@ -1,11 +1,9 @@
-// The SDL2 backend's window, presentation with 60 Hz pacing, pointer, time and audio.
+// The SDL2 backend's window, pointer, time and audio (presentation: sdl_present.cpp).
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
 #include <cstring>
-
-#include "platform/sdl/sdl_view.h"
 
 namespace {
 // SDL falls back on drivers that show nothing (an off-screen buffer, no video at all) when
@@ -49,8 +47,7 @@ SdlBackend::SdlBackend() {
                              desktop.h,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
                                  SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  if (!window_ || !presentation_start()) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -88,55 +85,6 @@ void SdlBackend::window_show(bool shown) {
 
 void SdlBackend::window_title(const char* text) {
   if (window_) SDL_SetWindowTitle(window_, text ? text : "");
-}
-
-void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
-  if (!renderer_) return;
-  if (!texture_ || texture_width_ != width || texture_height_ != height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    texture_width_ = width;
-    texture_height_ = height;
-  }
-  frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-  frame_width_ = width;
-  frame_height_ = height;
-  if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
-  draw_picture();
-  if (paced_) pace();
-  SDL_RenderPresent(renderer_);
-}
-
-void SdlBackend::draw_picture() {
-  int output_width = 0, output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
-  const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
-  const SDL_Rect target{view.x, view.y, view.width, view.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-}
-
-// Blank n falls at start + n / 60 s on the performance counter, so pacing never drifts and
-// does not follow the monitor's own refresh. A frame late by more than two blanks starts
-// a new schedule instead of rushing to catch up.
-void SdlBackend::pace() {
-  static constexpr std::uint64_t rate = 60;
-  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-  std::uint64_t now = SDL_GetPerformanceCounter();
-  if (blank_count_ == 0 || now > next_blank_ + 2 * frequency / rate) {
-    schedule_start_ = now;
-    blank_count_ = 0;
-  }
-  ++blank_count_;
-  next_blank_ = schedule_start_ + blank_count_ * frequency / rate;
-  // Sleep in whole milliseconds while that is safe, then wait out the rest.
-  while (now < next_blank_) {
-    const std::uint64_t left_ms = (next_blank_ - now) * 1000 / frequency;
-    if (left_ms > 2) SDL_Delay(static_cast<Uint32>(left_ms - 2));
-    now = SDL_GetPerformanceCounter();
-  }
 }
 
 // The system pointer stays on: the game reads its place (see pointer_place), kept inside

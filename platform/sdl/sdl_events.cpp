@@ -45,10 +45,7 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // No frames come while the game is in the background: show the last one again.
-          if (texture_) {
-            draw_picture();
-            SDL_RenderPresent(renderer_);
-          }
+          picture_show_again();
           return false;
         default: return false;
       }
