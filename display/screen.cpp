@@ -78,6 +78,15 @@ void pump_messages() {
   }
 }
 
+// In the background the game stands still: no frame passes, and the thread sleeps on the
+// window's events until the focus is back or the window is asked to close.
+void wait_while_inactive() {
+  while (state.primary && !state.active && !state.close_requested) {
+    if (!WaitMessage()) return;
+    pump_messages();
+  }
+}
+
 // After a loss: exclusive mode, the mode, the surfaces and the sprites' pixels come back;
 // every result is ignored and the next frame tries again.
 void restore_display() {
@@ -136,6 +145,7 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
 void screen_flip() {
   canvas_release();
   pump_messages();
+  wait_while_inactive();
   if (!state.active || !state.primary) return;
   if (state.primary->Flip(nullptr, DDFLIP_WAIT) == DDERR_SURFACELOST) restore_display();
 }

@@ -51,6 +51,11 @@ class Backend {
 
   // Takes the next raw event, false when none is waiting. Never blocks.
   virtual bool event_poll(Event& out) = 0;
+  // Blocks, without using the processor, until something new has come for event_poll (which
+  // may still find nothing worth reporting in it). The message layer waits here while the
+  // game is in the background. A backend that knows nothing can ever come again delivers a
+  // `close` instead of blocking for good.
+  virtual void event_wait() = 0;
 
   // Exclusive pointer: the pointer kept to the game's window with the system cursor hidden
   // (true), or given back to the desktop (false).

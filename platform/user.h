@@ -89,6 +89,10 @@ BOOL DestroyWindow(HWND window);
 // queued unless both are 0. A window that needs painting gets WM_PAINT once the queue has
 // nothing else for it.
 BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove);
+// Blocks until the backend has something new (the next PeekMessageA turns it into messages,
+// if it makes any); returns at once while messages are waiting. FALSE without a backend,
+// when nothing could ever come.
+BOOL WaitMessage();
 // Key messages are already translated (no character messages are made); TRUE for them.
 BOOL TranslateMessage(const MSG* message);
 // Runs the window procedure of the message's window and returns its result.

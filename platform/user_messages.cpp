@@ -102,6 +102,14 @@ BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove)
   return paint_due(message, filter, first, last) ? TRUE : FALSE;
 }
 
+BOOL WaitMessage() {
+  if (!queue().empty() || window_needing_paint(nullptr)) return TRUE;
+  Backend* backend = backend_current();
+  if (!backend) return FALSE;
+  backend->event_wait();
+  return TRUE;
+}
+
 BOOL TranslateMessage(const MSG* message) {
   if (!message) return FALSE;
   const UINT m = message->message;

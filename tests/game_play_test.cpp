@@ -291,6 +291,35 @@ TEST_F(PlayTest, EscapeWhileAliveSavesNothing) {
   for (const char* name : {"score", "floor", "Round"}) EXPECT_EQ(file_bytes(name), "") << name;
 }
 
+TEST_F(PlayTest, InTheBackgroundTheRunWaitsAndGoesOnWhereItStopped) {
+  const Result plain = run(start_game(), 200);
+  const Result away = run(Script(start_game()).focus(60, "lost").focus(260, "gained"), 200);
+  EXPECT_EQ(away.exit_code, 0);
+  ASSERT_EQ(plain.frames.size(), 200u);
+  ASSERT_EQ(away.frames.size(), 199u) << "only the flip that waited showed nothing";
+  ASSERT_LT(f32(plain.frames[60].state["y"]), 600.0f) << "the figure is still in play";
+  for (std::size_t i = 0; i < away.frames.size(); ++i) {
+    const json& state = away.frames[i].state;
+    const std::size_t frame = state["frame"].get<std::size_t>();
+    EXPECT_EQ(frame, i < 60 ? i : i + 1);
+    EXPECT_EQ(state, plain.frames.at(frame).state) << "frame " << frame;
+  }
+}
+
+// A close request, or a script with nothing more to come, ends the wait and the game.
+class BackgroundEnd : public PlayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackgroundEnd, EndsTheGameWhereItWaited) {
+  Script script = Script(start_game()).focus(60, "lost");
+  if (GetParam()) script.close(150);
+  const Result result = run(script, 300);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.frames.back().state["frame"], 59);
+  for (const char* name : {"score", "floor", "Round"}) EXPECT_EQ(file_bytes(name), "") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseOrNothingMore, BackgroundEnd, ::testing::Bool());
+
 // How far the game has come when the desktop asks its window to close.
 enum class CloseStage { menu, alive, typing_name, name_confirmed };
 struct CloseCase {

@@ -95,6 +95,9 @@ void SdlBackend::pointer_capture(bool captured) {
   place_due_ = captured;
 }
 
+// Leaves the event in SDL's queue for event_poll.
+void SdlBackend::event_wait() { SDL_WaitEvent(nullptr); }
+
 std::uint32_t SdlBackend::tick_count() { return SDL_GetTicks(); }
 
 std::uint32_t SdlBackend::thread_id() { return main_thread_; }

@@ -35,6 +35,7 @@ class SdlBackend final : public Backend {
   void window_title(const char* text) override;
   void present(const std::uint32_t* pixels, int width, int height) override;
   bool event_poll(Event& out) override;
+  void event_wait() override;
   void pointer_capture(bool captured) override;
   std::uint32_t tick_count() override;
   std::uint32_t thread_id() override;
