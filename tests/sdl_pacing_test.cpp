@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VsyncCase{"59 Hz", FramePacer::second / 59, true},
                       VsyncCase{"presents return at once: held by the guard",
                                 FramePacer::vsync_guard, false},
-                      VsyncCase{"75 Hz", FramePacer::second / 75, false}));
+                      VsyncCase{"75 Hz", FramePacer::second / 75, false},
+                      VsyncCase{"every other blank: 30 Hz", 2 * frame, false},
+                      VsyncCase{"just under 50 Hz", FramePacer::second / 50 + 1, false}));
 
 TEST(FramePacerTest, VsyncAfterAPauseStaysTrustedAndAFailedCheckHandsOverToTheClock) {
   FramePacer pacer;
@@ -77,6 +79,8 @@ TEST(FramePacerTest, VsyncAfterAPauseStaysTrustedAndAFailedCheckHandsOverToTheCl
   std::int64_t now = 0;
   for (int n = 0; n < 10; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
   now += 5'000 * ms;  // the game waited in the background
+  for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
+  now += 200 * ms;  // loading between screens, in the middle of a run
   for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
 
   pacer.start(true);

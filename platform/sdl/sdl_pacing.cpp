@@ -37,10 +37,13 @@ std::int64_t FramePacer::deadline(std::int64_t now) {
 
 bool FramePacer::presented(std::int64_t now) {
   if (!vsync_) return true;
+  // The game stood still (loading, waiting in the background): not the blank's doing.
+  if (last_present_ >= 0 && now - last_present_ > pause) run_presents_ = 0;
   last_present_ = now;
   if (run_presents_ == 0) run_start_ = now;
   if (++run_presents_ <= vsync_run) return true;
-  const bool paces = now - run_start_ >= vsync_run * vsync_shortest;
+  const std::int64_t run = now - run_start_;
+  const bool paces = run >= vsync_run * vsync_shortest && run <= vsync_run * vsync_longest;
   run_presents_ = 1;
   run_start_ = now;
   if (!paces) start(false);

@@ -6,10 +6,12 @@
 // picture from tearing. Everywhere else (other refresh rates, the CPU path, which has no
 // blank to wait for) an emulated 60 Hz blank on the monotonic clock paces it: frame n at
 // start + n / 60 s, slept to as an absolute deadline, never spun for.
-// Vsync is trusted only while it is seen to pace: a virtual X server (Xvfb) or a driver that
-// ignores the swap interval returns from a vsync present at once. So vsync presents are
-// kept at least 3/4 of a 60 Hz frame apart, and once 30 of them in a row average under
-// 15 ms (over ~67 Hz) the clock takes over for good.
+// A virtual X server (Xvfb) reports no refresh rate and gets the clock. Vsync is trusted
+// only while it is seen to pace at about 60 Hz: a driver that ignores the swap interval
+// returns from a vsync present at once, one that throttles a hidden window or a busy
+// compositor waits too long. So vsync presents are kept at least 3/4 of a 60 Hz frame
+// apart, and once 30 of them in a row (pauses of the game apart) average under 15 ms or
+// over 20 ms, the clock takes over for good: the game's speed matters more than tearing.
 #pragma once
 #include <cstdint>
 
@@ -24,10 +26,11 @@ class FramePacer {
  public:
   static constexpr std::int64_t second = 1'000'000'000;
   static constexpr std::int64_t rate = 60;
-  static constexpr int vsync_run = 30;                          // presents judged together
-  static constexpr std::int64_t vsync_shortest = second / 67;  // a run's mean interval below
-                                                                // this: vsync does not pace
+  static constexpr int vsync_run = 30;  // presents judged together
+  // A run's mean interval outside these: vsync does not pace at about 60 Hz.
+  static constexpr std::int64_t vsync_shortest = second / 67, vsync_longest = second / 50;
   static constexpr std::int64_t vsync_guard = second * 3 / (4 * rate);
+  static constexpr std::int64_t pause = second / 10;  // a longer interval starts a new run
 
   // Presents wait for the vertical blank (true) or for the emulated one (false); starts a
   // new schedule either way.
