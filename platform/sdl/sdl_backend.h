@@ -50,7 +50,6 @@ class SdlBackend final : public Backend {
   // Presentation (sdl_present.cpp).
   bool presentation_start();
   bool vsync_start();
-  void output_size(int& width, int& height) const;
   void texture_update();
   void draw_picture();
   void surface_draw();

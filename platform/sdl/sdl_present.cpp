@@ -118,13 +118,6 @@ void SdlBackend::pacing_set(bool paced) {
   if (window_) pacer_.start(vsync_start());
 }
 
-void SdlBackend::output_size(int& width, int& height) const {
-  if (renderer_)
-    SDL_GetRendererOutputSize(renderer_, &width, &height);  // pixels, not points
-  else
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
-}
-
 void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
   if (!window_ || width <= 0 || height <= 0) return;
   frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
@@ -152,7 +145,7 @@ void SdlBackend::texture_update() {
 void SdlBackend::draw_picture() {
   if (renderer_) {
     int output_width = 0, output_height = 0;
-    output_size(output_width, output_height);
+    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
     const PictureView view =
         picture_view(output_width, output_height, frame_width_, frame_height_);
     const SDL_Rect target{view.x, view.y, view.width, view.height};
