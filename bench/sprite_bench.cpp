@@ -131,7 +131,7 @@ struct SdlKeyed {
     picture = SDL_CreateRGBSurfaceWithFormat(0, sprite->width, sprite->height, 32,
                                              SDL_PIXELFORMAT_RGB888);
     DDSURFACEDESC2 desc{};
-    desc.dwSize = 124;
+    desc.dwSize = surface_desc_size;
     sprite->surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
     for (int y = 0; y < sprite->height; ++y)
       std::memcpy(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch,

@@ -7,5 +7,5 @@
 
 void frame_flip() {
   screen_flip();
-  ++game.flips;
+  count_up(game.flips);
 }

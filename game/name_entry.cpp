@@ -56,7 +56,7 @@ void erase_take() {
 
 void name_entry_block(const char* title, int y) {
   Run& run = game.run;
-  if (key_down(key_enter) && run.letters_typed == 3) run.confirm_count = run.confirm_count + 1;
+  if (key_down(key_enter) && run.letters_typed == 3) count_up(run.confirm_count);
   Colour colour = rgb(255, 0, 0);
   if (run.confirm_count > 0) {
     run.settled = 1;

@@ -4,6 +4,7 @@
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "display/sprite.h"
+#include "game/version.h"  // generated in the build tree
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "runtime/colour.h"
@@ -30,7 +31,7 @@ void menu_frame() {
   draw_begin(screen_canvas());
   draw_mode(1);
   draw_text(20, 580, "If You find bugs or misstakes, please tell me.");
-  draw_text(760, 580, "V. 1.2");
+  draw_text(760, 580, "V. " ZUVO_VERSION);
   draw_end();
   button_show(button_quit);
   button_show(button_start);

@@ -143,3 +143,7 @@ inline constexpr int key_any = -1;
 
 // The figure is alive while it is above the bottom edge.
 inline bool player_alive() { return game.player.y < 600; }
+
+// One more on a frame counter, held at the largest value it can take (after about 414 days
+// of frames at 60 a second) instead of running past it.
+void count_up(std::int32_t& count);

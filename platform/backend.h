@@ -11,6 +11,8 @@ enum class EventKind {
   key_down,           // code: DirectInput scan code (PC set 1, extended keys | 0x80)
   key_up,             // code as for key_down
   mouse_move,         // dx, dy: relative movement in screen pixels
+  mouse_position,     // x, y: the system pointer's place on the picture, in its pixels (a
+                      // pointer the desktop moves: mice, tablets, touch, virtual machines)
   mouse_button_down,  // code: 0 left, 1 right, 2 middle, 3 fourth
   mouse_button_up,    // code as for mouse_button_down
   mouse_wheel,        // dy: wheel movement (positive away from the user), in wheel units of 120
@@ -22,6 +24,8 @@ struct Event {
   int code = 0;
   int dx = 0;
   int dy = 0;
+  int x = 0;
+  int y = 0;
 };
 
 // Pulled by the backend's audio thread: fill `frames` frames of interleaved stereo 16-bit
@@ -47,9 +51,14 @@ class Backend {
 
   // Takes the next raw event, false when none is waiting. Never blocks.
   virtual bool event_poll(Event& out) = 0;
+  // Blocks, without using the processor, until something new has come for event_poll (which
+  // may still find nothing worth reporting in it). The message layer waits here while the
+  // game is in the background. A backend that knows nothing can ever come again delivers a
+  // `close` instead of blocking for good.
+  virtual void event_wait() = 0;
 
-  // Exclusive pointer: relative mouse mode with the system cursor hidden (true), or the
-  // pointer given back to the desktop (false).
+  // Exclusive pointer: the pointer kept to the game's window with the system cursor hidden
+  // (true), or given back to the desktop (false).
   virtual void pointer_capture(bool captured) = 0;
 
   // Milliseconds since some fixed start; the thread identifier of the main thread.

@@ -121,6 +121,9 @@ struct DDSURFACEDESC2 {
   DDPIXELFORMAT ddpfPixelFormat;
   DDSCAPS2 ddsCaps;
 };
+// The size a surface description declares in dwSize: that of the record the engine was
+// written against, whatever this one's layout.
+inline constexpr DWORD surface_desc_size = 124;
 
 struct DDBLTFX {
   DWORD dwSize = 0;
@@ -256,7 +259,10 @@ class IDirectDraw7 {
   // DDSD_CAPS with DDSCAPS_PRIMARYSURFACE (with DDSCAPS_FLIP | DDSCAPS_COMPLEX and a
   // back-buffer count of 1 in exclusive mode: a flipping chain), or DDSD_WIDTH|DDSD_HEIGHT
   // for an off-screen, texture or system-memory surface. Without DDSD_PIXELFORMAT a
-  // surface takes the display's format. Can fail: "CreateSurface".
+  // surface takes the display's format. A side of more than 16 384 pixels is refused with
+  // DDERR_INVALIDPARAMS (display modes have the same limit), so pictures the BMP decoder
+  // takes up to 32 767 pixels a side become sprites only up to 16 384: a surface of the
+  // decoder's largest size would hold 4 GB. Can fail: "CreateSurface".
   HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface, void* outer);
   // DDPCAPS_8BIT palettes of 256 entries. Can fail: "CreatePalette".
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,

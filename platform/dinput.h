@@ -163,6 +163,10 @@ class IDirectInputDevice7 : public EventListener {
   // Buffers one event while acquired. A `merge` event joins the newest buffered event of the
   // same object unless an unmerged event came after it, so fast movement cannot overflow.
   void buffer_add(DWORD offset, DWORD data, bool merge);
+  // The data of one object's buffered events, not read yet, added up (movement of an axis).
+  DWORD buffered_sum(DWORD offset) const;
+  // GetDeviceData handed out these events without loss (dropped ones never come here).
+  virtual void events_read(const DIDEVICEOBJECTDATA* /*events*/, DWORD /*count*/) {}
 
  private:
   void acquisition_end(bool lost);

@@ -128,6 +128,7 @@ HRESULT IDirectInputDevice7::GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA
     return DI_BUFFEROVERFLOW;
   }
   buffer_.erase(buffer_.begin(), buffer_.begin() + taken);
+  events_read(data, taken);
   return DI_OK;
 }
 
@@ -161,6 +162,13 @@ void IDirectInputDevice7::buffer_add(DWORD offset, DWORD data, bool merge) {
     return;
   }
   buffer_.push_back({{offset, data, GetTickCount(), ++sequence}, merge});
+}
+
+DWORD IDirectInputDevice7::buffered_sum(DWORD offset) const {
+  DWORD sum = 0;
+  for (const Buffered& buffered : buffer_)
+    if (buffered.event.dwOfs == offset) sum += buffered.event.dwData;
+  return sum;
 }
 
 void IDirectInputDevice7::acquisition_end(bool lost) {

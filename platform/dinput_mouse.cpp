@@ -1,5 +1,8 @@
 // The system mouse: relative axes X, Y and the wheel, four buttons; an exclusive mouse holds
-// the backend's pointer while acquired.
+// the backend's pointer while acquired. A pointer the desktop places (tablets, touch,
+// virtual machines) moves it by the way from where the reader's pointer is to that place.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -16,6 +19,10 @@ class MouseDevice final : public IDirectInputDevice7 {
       case EventKind::mouse_move:
         axis_move(state_.lX, DIMOFS_X, event.dx);
         axis_move(state_.lY, DIMOFS_Y, event.dy);
+        return;
+      case EventKind::mouse_position:
+        axis_move(state_.lX, DIMOFS_X, event.x - pointer_after_reads(DIMOFS_X, read_x_));
+        axis_move(state_.lY, DIMOFS_Y, event.y - pointer_after_reads(DIMOFS_Y, read_y_));
         return;
       case EventKind::mouse_wheel:
         axis_move(state_.lZ, DIMOFS_Z, event.dy);
@@ -42,6 +49,28 @@ class MouseDevice final : public IDirectInputDevice7 {
     buffer_add(DIMOFS_BUTTON0 + static_cast<DWORD>(button), data, false);
   }
 
+  // A place becomes the movement from where the reader's pointer will be once it has read
+  // what is buffered. The device follows that pointer as the engine keeps it: each read's
+  // movement added up, never below 0. (Its far edges are the screen's, which the device
+  // does not know; places lie inside the picture, and a backend sends places or movement.)
+  int pointer_after_reads(DWORD offset, int read) const {
+    return held(std::int64_t{read} + static_cast<LONG>(buffered_sum(offset)));
+  }
+
+  void events_read(const DIDEVICEOBJECTDATA* events, DWORD count) override {
+    DWORD dx = 0, dy = 0;  // adding up with wrap-around, as the reader does
+    for (DWORD i = 0; i < count; ++i) {
+      if (events[i].dwOfs == DIMOFS_X) dx += events[i].dwData;
+      if (events[i].dwOfs == DIMOFS_Y) dy += events[i].dwData;
+    }
+    read_x_ = held(std::int64_t{read_x_} + static_cast<LONG>(dx));
+    read_y_ = held(std::int64_t{read_y_} + static_cast<LONG>(dy));
+  }
+
+  static int held(std::int64_t place) {
+    return static_cast<int>(std::clamp<std::int64_t>(place, 0, INT32_MAX));
+  }
+
   void input_release() override {
     std::memset(state_.rgbButtons, 0, sizeof state_.rgbButtons);
   }
@@ -60,6 +89,7 @@ class MouseDevice final : public IDirectInputDevice7 {
   void axes_clear() { state_.lX = state_.lY = state_.lZ = 0; }
 
   DIMOUSESTATE state_{};
+  int read_x_ = 0, read_y_ = 0;  // the reader's pointer after the reads so far
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 // GDI lines, pixels, rectangles and ellipses.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -19,7 +20,12 @@ void paint_shape(const DeviceContext& dc, int top, const Span* rows, int count) 
   const PixelFormat& format = dc.target.format;
   std::uint32_t pen = pixel_from_colour(format, dc.pen_colour);
   std::uint32_t brush = pixel_from_colour(format, dc.brush_colour);
-  auto row = [&](int i) { return i >= 0 && i < count ? rows[i] : Span{0, 0}; };
+  // Spans are held to one pixel beyond the target on either side, which paints the same.
+  auto row = [&](int i) {
+    if (i < 0 || i >= count) return Span{0, 0};
+    const int limit = dc.target.width + 1;
+    return Span{std::clamp(rows[i].x0, -1, limit), std::clamp(rows[i].x1, -1, limit)};
+  };
   for (int i = 0; i < count; ++i) {
     Span here = row(i), above = row(i - 1), below = row(i + 1);
     // Inside where the rows above and below cover the pixel too, less the row's two ends.
@@ -44,6 +50,9 @@ bool box_order(int& left, int& top, int& right, int& bottom) {
   if (top > bottom) std::swap(top, bottom);
   return left < right && top < bottom;
 }
+
+// A column computed in floating point, held to int's range.
+int column(double x) { return static_cast<int>(std::clamp(x, double{INT_MIN}, double{INT_MAX})); }
 
 // Rows beyond the target's first and last neighbours need no spans.
 int clip_top(int top) { return std::max(top, -1); }
@@ -100,15 +109,16 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   if (!box_order(left, top, right, bottom)) return TRUE;
   // A pixel is covered when its centre lies inside the ellipse inscribed in the box.
-  double centre_x = (left + right) / 2.0, centre_y = (top + bottom) / 2.0;
-  double radius_x = (right - left) / 2.0, radius_y = (bottom - top) / 2.0;
+  const double l = left, t = top, r = right, b = bottom;  // sums and sizes may pass int's range
+  double centre_x = (l + r) / 2.0, centre_y = (t + b) / 2.0;
+  double radius_x = (r - l) / 2.0, radius_y = (b - t) / 2.0;
   std::vector<Span> rows;
   int first = clip_top(top), end = clip_bottom(*dc, bottom);
   for (int y = first; y < end; ++y) {
     double v = (y + 0.5 - centre_y) / radius_y;
     double half = radius_x * std::sqrt(std::max(0.0, 1.0 - v * v));
-    int x0 = static_cast<int>(std::ceil(centre_x - half - 0.5));
-    int x1 = static_cast<int>(std::floor(centre_x + half - 0.5)) + 1;
+    int x0 = column(std::ceil(centre_x - half - 0.5));
+    int x1 = column(std::floor(centre_x + half - 0.5) + 1);
     rows.push_back(Span{x0, std::max(x0, x1)});
   }
   paint_shape(*dc, first, rows.data(), static_cast<int>(rows.size()));

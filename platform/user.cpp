@@ -107,6 +107,8 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!record->parent) backend_show(record->visible);
   if (record->visible && !was_visible) SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+  // A hidden window cannot stay the active one.
+  if (!record->visible && record->active) SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
   return was_visible;
 }
 

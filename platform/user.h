@@ -89,6 +89,10 @@ BOOL DestroyWindow(HWND window);
 // queued unless both are 0. A window that needs painting gets WM_PAINT once the queue has
 // nothing else for it.
 BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove);
+// Blocks until the backend has something new (the next PeekMessageA turns it into messages,
+// if it makes any); returns at once while messages are waiting. FALSE without a backend,
+// when nothing could ever come.
+BOOL WaitMessage();
 // Key messages are already translated (no character messages are made); TRUE for them.
 BOOL TranslateMessage(const MSG* message);
 // Runs the window procedure of the message's window and returns its result.
@@ -102,7 +106,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Showing the window shows the backend's screen (SW_HIDE hides it) and makes the window
 // the one the backend's focus, key, button and close events are addressed to; a hidden
-// window that is shown is activated (WM_ACTIVATE is sent before ShowWindow returns).
+// window that is shown is activated (WM_ACTIVATE is sent before ShowWindow returns), and
+// an active window that is hidden is deactivated the same way.
 // Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

@@ -34,6 +34,7 @@ class MessageSource final : public EventListener {
       case EventKind::mouse_button_up: button(target, event.code, false); break;
       case EventKind::close: post(target, WM_CLOSE, 0); break;
       case EventKind::mouse_move:
+      case EventKind::mouse_position:
       case EventKind::mouse_wheel: break;
     }
   }
@@ -101,6 +102,14 @@ BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove)
   return paint_due(message, filter, first, last) ? TRUE : FALSE;
 }
 
+BOOL WaitMessage() {
+  if (!queue().empty() || window_needing_paint(nullptr)) return TRUE;
+  Backend* backend = backend_current();
+  if (!backend) return FALSE;
+  backend->event_wait();
+  return TRUE;
+}
+
 BOOL TranslateMessage(const MSG* message) {
   if (!message) return FALSE;
   const UINT m = message->message;
@@ -115,6 +124,7 @@ LRESULT DispatchMessageA(const MSG* message) {
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   Window* record = window_find(window);
   if (!record) return 0;
+  if (message == WM_ACTIVATE) record->active = LOWORD(wparam) != WA_INACTIVE;
   const LRESULT result = record->procedure(window, message, wparam, lparam);
   // The procedure may have destroyed the window or stopped the watching.
   record = window_find(window);

@@ -12,6 +12,7 @@ struct Window {
   RECT rect{0, 0, 0, 0};
   bool visible = false;
   bool needs_paint = false;
+  bool active = false;  // as the last WM_ACTIVATE it was sent said
   WindowWatcher* watcher = nullptr;
 };
 

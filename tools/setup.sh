@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev nlohmann-json3-dev
   xvfb xdotool x11-utils imagemagick python3
+  dpkg-dev file lintian desktop-file-utils appstream man-db
+  chromium
 )
 
 missing=()

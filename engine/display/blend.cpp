@@ -44,8 +44,13 @@ std::int32_t blend_init() {
 std::intptr_t blend_create(std::intptr_t number, std::intptr_t sprite_number) {
   if (!state.table) return 0;
   auto* record = static_cast<BlendedSprite*>(table_slot(state.table, number));
-  auto* sprite = sprite_table() ? static_cast<Sprite*>(table_get(sprite_table(), sprite_number)) : nullptr;
-  if (!record || !sprite || !(sprite->flags & 4)) return 0;
+  if (!record) return 0;
+  const Sprite* sprite = sprite_get(sprite_number);
+  if (!sprite || !(sprite->flags & 4)) {
+    // A numbered slot stays empty (zeroed); an automatic node must not stay in the chain.
+    if (number == -1) table_release(state.table, reinterpret_cast<std::intptr_t>(record));
+    return 0;
+  }
   float w = sprite->width, h = sprite->height;
   const DWORD white = 0xFFFFFFFF;
   record->vertices[0] = D3DTLVERTEX{0, 0, 0, 1, white, 0, 0, 0};

@@ -9,6 +9,11 @@
 #include "platform/gdi.h"
 
 namespace {
+// centre + offset, held to the coordinate range, so boxes far off the screen stay boxes.
+std::int32_t edge(std::int32_t centre, std::int64_t offset) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(centre + offset, INT32_MIN, INT32_MAX));
+}
+
 struct DrawingState {
   HDC dc;  // null: no pass open
   Colour front_colour;
@@ -132,10 +137,12 @@ void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
 
 void draw_circle(std::int32_t x, std::int32_t y, std::int32_t radius) {
   if (!state.dc) return;
-  if (radius == 1)
-    Rectangle(state.dc, x, y, x + 1, y + 1);
-  else
-    Ellipse(state.dc, x - radius, y - radius, x + radius, y + radius);
+  if (radius == 1) {
+    Rectangle(state.dc, x, y, edge(x, 1), edge(y, 1));
+    return;
+  }
+  Ellipse(state.dc, edge(x, -std::int64_t{radius}), edge(y, -std::int64_t{radius}), edge(x, radius),
+          edge(y, radius));
 }
 
 std::int32_t text_width(const char* text) { return text_extent(text).cx; }

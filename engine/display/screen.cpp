@@ -35,7 +35,7 @@ void teardown() {
 
 bool create_flipping_chain(IDirectDraw7* directdraw) {
   DDSURFACEDESC2 desc{};
-  desc.dwSize = 124;
+  desc.dwSize = surface_desc_size;
   desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
   desc.dwBackBufferCount = 1;
   desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
@@ -64,7 +64,7 @@ std::int32_t layout_of(std::int32_t depth, const DDPIXELFORMAT& format) {
 
 void detect_pixel_layout() {
   DDSURFACEDESC2 desc{};
-  desc.dwSize = 124;
+  desc.dwSize = surface_desc_size;
   if (FAILED(state.primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return;
   state.primary->Unlock(nullptr);
   state.pixel_layout = layout_of(state.depth, desc.ddpfPixelFormat);
@@ -75,6 +75,15 @@ void pump_messages() {
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
+  }
+}
+
+// In the background the game stands still: no frame passes, and the thread sleeps on the
+// window's events until the focus is back or the window is asked to close.
+void wait_while_inactive() {
+  while (state.primary && !state.active && !state.close_requested) {
+    if (!WaitMessage()) return;
+    pump_messages();
   }
 }
 
@@ -128,6 +137,7 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
   paint_black(state.primary);
   detect_pixel_layout();
   state.active = 1;
+  state.close_requested = 0;
   state.timer_period_begun = timeBeginPeriod(1) == TIMERR_NOERROR;
   return 1;
 }
@@ -135,6 +145,7 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
 void screen_flip() {
   canvas_release();
   pump_messages();
+  wait_while_inactive();
   if (!state.active || !state.primary) return;
   if (state.primary->Flip(nullptr, DDFLIP_WAIT) == DDERR_SURFACELOST) restore_display();
 }
@@ -177,6 +188,7 @@ void sprites_end() {
   if (!sprites_started()) return;
   screen_close();
   directdraw_unload();
+  sprites_forget();
 }
 
 std::int32_t colour_to_pixel(std::int32_t red, std::int32_t green, std::int32_t blue) {

@@ -14,8 +14,10 @@ struct DrawTarget;
 std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t depth,
                          const char* title);
 // The program's message loop and pacing: releases a forgotten canvas, pumps the window
-// messages and, while active, presents the back buffer at the next vertical blank. A lost
-// display is restored (mode, surfaces, sprites) and shown again from the next frame.
+// messages and, while active, presents the back buffer at the next vertical blank. While an
+// open screen is inactive it waits on the window's messages, presenting nothing, until the
+// screen is active again or its window was asked to close. A lost display is restored
+// (mode, surfaces, sprites) and shown again from the next frame.
 void screen_flip();
 // Fills the back buffer with `colour` (a palette index on an 8-bit screen). Failures,
 // including a lost display, leave it unchanged.

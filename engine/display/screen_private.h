@@ -45,6 +45,7 @@ struct ScreenState {
   DDBLTFX fill;                      // screen_clear's fill record
   DrawTarget canvas;
   std::int32_t timer_period_begun;   // screen_open began the 1 ms timer period
+  std::int32_t close_requested;      // the window was asked to close; reads as Escape held
 };
 
 ScreenState& screen_state();

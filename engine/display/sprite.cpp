@@ -54,7 +54,7 @@ IDirectDrawSurface7* surface_create(const BmpPicture& picture, std::int32_t flag
   IDirectDraw7* directdraw = directdraw_object();
   if (!directdraw) return nullptr;
   DDSURFACEDESC2 desc{};
-  desc.dwSize = 124;
+  desc.dwSize = surface_desc_size;
   desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.dwWidth = static_cast<DWORD>(picture.width);
   desc.dwHeight = static_cast<DWORD>(picture.height);
@@ -67,7 +67,7 @@ IDirectDrawSurface7* surface_create(const BmpPicture& picture, std::int32_t flag
 // written outside it whatever the screen state claims.
 bool surface_decode(IDirectDrawSurface7* surface, std::span<const std::uint8_t> file) {
   DDSURFACEDESC2 locked{};
-  locked.dwSize = 124;
+  locked.dwSize = surface_desc_size;
   if (FAILED(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr))) return false;
   const ScreenState& screen = screen_state();
   const BmpTarget target{static_cast<std::uint8_t*>(locked.lpSurface),
@@ -106,7 +106,7 @@ int backup_one(std::intptr_t, void* record, std::intptr_t) {
   IDirectDraw7* directdraw = directdraw_object();
   if (sprite->backup || !directdraw) return 1;
   DDSURFACEDESC2 desc{};
-  desc.dwSize = 124;
+  desc.dwSize = surface_desc_size;
   desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.dwWidth = static_cast<DWORD>(sprite->width);
   desc.dwHeight = static_cast<DWORD>(sprite->height);
@@ -114,7 +114,7 @@ int backup_one(std::intptr_t, void* record, std::intptr_t) {
   IDirectDrawSurface7* copy = nullptr;
   if (FAILED(directdraw->CreateSurface(&desc, &copy, nullptr))) return 1;
   DDSURFACEDESC2 locked{};
-  locked.dwSize = 124;
+  locked.dwSize = surface_desc_size;
   if (SUCCEEDED(copy->Blt(nullptr, sprite->surface, nullptr, DDBLT_WAIT, nullptr)) &&
       SUCCEEDED(copy->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr))) {
     const std::int32_t pitch = locked.lPitch;
@@ -136,7 +136,7 @@ int restore_one(std::intptr_t, void* record, std::intptr_t) {
   if (sprite->surface->IsLost() == DDERR_SURFACELOST) sprite->surface->Restore();
   if (!sprite->backup) return 1;
   DDSURFACEDESC2 locked{};
-  locked.dwSize = 124;
+  locked.dwSize = surface_desc_size;
   if (FAILED(sprite->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr))) return 1;
   const auto* backup = static_cast<const std::uint8_t*>(sprite->backup);
   std::int32_t saved_pitch = 0;
@@ -170,6 +170,11 @@ int sprites_init() {
 }
 
 bool sprites_started() { return module.started; }
+
+void sprites_forget() {
+  module.table = nullptr;
+  module.started = false;
+}
 
 ObjectTable* sprite_table() { return module.table; }
 

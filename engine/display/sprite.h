@@ -18,7 +18,8 @@ bool sprites_started();
 // blended sprite), 0 a plain off-screen one. Result: the surface (for a number) or the new
 // handle (for -1); 0 on failure. A file that cannot be opened or read keeps an old sprite
 // of that number; any later failure (not a BMP the decoder takes, no open screen or a depth
-// the picture does not convert to, surface or lock refused) leaves the number empty.
+// the picture does not convert to, surface or lock refused, among them any picture over
+// 16 384 pixels a side) leaves the number empty.
 std::intptr_t sprite_load(std::intptr_t number, const char* file_name, std::int32_t flags);
 // Releases the sprite's surface and backup and empties its number; nothing without a sprite.
 void sprite_free(std::intptr_t number);

@@ -18,3 +18,7 @@ struct Sprite {
 ObjectTable* sprite_table();
 // The live sprite of a number or handle, or null.
 Sprite* sprite_get(std::intptr_t number);
+// The end of the sprite library (sprites_end, after the screen closed and freed every
+// sprite): forgets the table, which goes with the object heap, and the start, so that later
+// sprite calls find no sprite and a second end does nothing.
+void sprites_forget();

@@ -13,7 +13,7 @@ namespace {
 class LockedSprite {
  public:
   explicit LockedSprite(IDirectDrawSurface7* surface) : surface_(surface) {
-    desc_.dwSize = 124;
+    desc_.dwSize = surface_desc_size;
     locked_ = SUCCEEDED(surface->Lock(nullptr, &desc_, DDLOCK_WAIT, nullptr));
     if (!locked_ || FAILED(surface->GetColorKey(DDCKEY_SRCBLT, &key_))) key_ = DDCOLORKEY{};
   }
@@ -26,6 +26,14 @@ class LockedSprite {
   bool locked() const { return locked_; }
   int bits() const { return static_cast<int>(desc_.ddpfPixelFormat.dwRGBBitCount); }
   DWORD key() const { return key_.dwColorSpaceLowValue; }
+  // The bits that carry colour, as blits compare them with the key: every bit of a palette
+  // index (8 bits), only the masked ones of an RGB pixel (5-5-5 leaves the top bit out).
+  std::uint32_t colour_bits() const {
+    const DDPIXELFORMAT& format = desc_.ddpfPixelFormat;
+    const std::uint32_t mask = format.dwRBitMask | format.dwGBitMask | format.dwBBitMask;
+    if (mask) return mask;
+    return bits() >= 32 ? 0xFFFFFFFF : (std::uint32_t{1} << bits()) - 1;
+  }
   const std::uint8_t* row(int y) const {
     return static_cast<const std::uint8_t*>(desc_.lpSurface) + std::ptrdiff_t(y) * desc_.lPitch;
   }
@@ -37,19 +45,22 @@ class LockedSprite {
   bool locked_ = false;
 };
 
-// A pixel as the number compared with a key: 8 and 16 bits whole, 24 bits as three bytes,
-// 32 bits without the fourth byte.
+// A pixel's `Bytes` bytes as a number.
 template <int Bytes>
 std::uint32_t pixel_at(const std::uint8_t* row, int x) {
   std::uint32_t value = 0;
   std::memcpy(&value, row + Bytes * x, Bytes);
-  return Bytes == 4 ? value & 0xFFFFFF : value;
+  return value;
 }
 
-template <int Bytes>
-std::uint32_t key_compared(DWORD key) {
-  return Bytes == 1 ? key & 0xFF : Bytes == 2 ? key & 0xFFFF : key;
-}
+// A sprite's pixels are compared with its key in their colour bits only.
+struct KeyTest {
+  std::uint32_t mask;
+  std::uint32_t key;
+  explicit KeyTest(const LockedSprite& sprite)
+      : mask(sprite.colour_bits()), key(sprite.key() & sprite.colour_bits()) {}
+  bool opaque(std::uint32_t pixel) const { return (pixel & mask) != key; }
+};
 
 // Where the two placed sprites overlap: the first pixel of each and the overlap's size.
 struct Overlap {
@@ -78,13 +89,13 @@ Overlap overlap_of(const Sprite& a, int x1, int y1, const Sprite& b, int x2, int
 
 template <int Bytes>
 bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overlap& o) {
-  const std::uint32_t key_a = key_compared<Bytes>(a.key());
-  const std::uint32_t key_b = key_compared<Bytes>(b.key());
+  const KeyTest key_a(a), key_b(b);
   for (int i = 0; i < o.rows; ++i) {
     const std::uint8_t* row_a = a.row(o.ay + i);
     const std::uint8_t* row_b = b.row(o.by + i);
     for (int j = 0; j < o.columns; ++j)
-      if (pixel_at<Bytes>(row_a, o.ax + j) != key_a && pixel_at<Bytes>(row_b, o.bx + j) != key_b)
+      if (key_a.opaque(pixel_at<Bytes>(row_a, o.ax + j)) &&
+          key_b.opaque(pixel_at<Bytes>(row_b, o.bx + j)))
         return true;
   }
   return false;

@@ -81,7 +81,12 @@ LRESULT window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     case WM_SYSKEYUP:
       if (wparam == VK_TAB || wparam == VK_MENU) backup_once();
       return 0;
-    case WM_CLOSE:  // the player cannot close the window (Alt+F4 does nothing)
+    case WM_CLOSE:
+      // The desktop or the system asks the game to end (close button, Alt+F4, logout,
+      // SIGTERM): it ends as on Escape, which the keyboard reports held from now on. The
+      // window stays until the game's end closes the screen.
+      screen_state().close_requested = 1;
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:

@@ -11,7 +11,8 @@ int window_init();
 // The window, or null before a successful window_init.
 HWND window_handle();
 // Activation (screen active, sprites copied aside once per activation period), Alt and Tab
-// releases (copy the sprites aside early); WM_CLOSE and left/right buttons are swallowed.
+// releases (copy the sprites aside early), WM_CLOSE (the screen's close request, which ends
+// the game as Escape does); left/right buttons are swallowed.
 LRESULT window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Every load takes a use, whether or not the object could be made; the unload that brings

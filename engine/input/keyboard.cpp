@@ -22,6 +22,7 @@ Keyboard keyboard;
 
 constexpr int key_count = 256;
 constexpr BYTE key_held = 0x80;
+constexpr int key_escape = 1;
 // In front only, other programs keep the keyboard, the logo keys are off.
 constexpr DWORD keyboard_level = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY;
 
@@ -34,6 +35,13 @@ const DIOBJECTDATAFORMAT* key_objects_build() {
   for (DWORD key = 0; key < key_count; ++key)
     objects[key] = {&GUID_Key, key, DIDFT_OPTIONAL | DIDFT_BUTTON | DIDFT_MAKEINSTANCE(key), 0};
   return objects;
+}
+
+// Once the window was asked to close, Escape reads held for good, whatever the device's
+// state (it is not acquired while the game is in the background): every screen of the game
+// ends on Escape.
+bool escape_forced(int code) {
+  return screen_state().close_requested && (code == key_escape || code == -1);
 }
 
 void device_forget() {
@@ -79,6 +87,7 @@ int keyboard_poll() {
 }
 
 int key_down(int code) {
+  if (escape_forced(code)) return code == -1 ? 1 : key_held;
   if (keyboard.device_state != acquired) return 0;
   if (code == -1) {
     // Code 255 is never looked at.

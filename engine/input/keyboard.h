@@ -12,7 +12,8 @@ int keyboard_init();
 int keyboard_poll();
 // 128 when the key `code` (0..255) was down at the last successful poll, else 0; with -1,
 // 1 when any key but 255 was down. Other codes answer 0, as does everything before the first
-// successful poll.
+// successful poll. Once the screen's window was asked to close, Escape (1) and any key (-1)
+// read down at every call.
 int key_down(int code);
 // The keyboard's end step in runtime_end, after mouse_end: releases the device and unloads
 // DirectInput once. Nothing when keyboard_init never ran.

@@ -1,6 +1,7 @@
 // Element lists over block pools.
 #include "runtime/list.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/kernel.h"
@@ -40,10 +41,11 @@ ListNode* node_at(const ElementList* list, int i, int old, bool stale) {
 }  // namespace
 
 ElementList* list_new(int element_size, void* current_ref, const StringFieldEntry* string_fields) {
-  if (element_size < 0 || !current_ref) return nullptr;
+  constexpr int links = static_cast<int>(sizeof(ListNode));
+  if (element_size < 0 || element_size > INT32_MAX - links || !current_ref) return nullptr;
   auto* list = static_cast<ElementList*>(HeapAlloc(runtime_object_heap(), 0, sizeof(ElementList)));
   if (!list) return nullptr;
-  const int node_size = element_size + static_cast<int>(sizeof(ListNode));
+  const int node_size = element_size + links;
   list->pool = pool_create(node_size, min_block_cells, max_block_cells);
   if (!list->pool) {
     HeapFree(runtime_object_heap(), 0, list);

@@ -1,6 +1,7 @@
 // The text buffer, string values and decimal formatting.
 #include "runtime/text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/kernel.h"
@@ -37,6 +38,16 @@ int digits_reversed(Unsigned magnitude, char* digits) {
     magnitude /= 10;
   } while (magnitude != 0);
   return count;
+}
+
+// The offset of `text` in the text buffer's block, or -1 when it lies elsewhere (or is null).
+std::ptrdiff_t offset_in_buffer(const char* text) {
+  const TextBuffer& buffer = text_buffer();
+  if (!text || !buffer.data) return -1;
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  const auto first = reinterpret_cast<std::uintptr_t>(buffer.data);
+  const std::uintptr_t end = first + static_cast<std::uintptr_t>(buffer.capacity) + spare_bytes;
+  return address >= first && address < end ? static_cast<std::ptrdiff_t>(address - first) : -1;
 }
 
 // Writes an optional sign and the digits at `at` (room already reserved), then the zero byte.
@@ -76,12 +87,16 @@ void text_rewind(int n) {
 }
 
 void text_append(const char* text) {
-  const int position = text_buffer().position;
+  TextBuffer& buffer = text_buffer();
+  const int position = buffer.position;
   const std::size_t length = text ? std::strlen(text) : 0;
   if (length > INT32_MAX) return;
+  // A text taken from the buffer itself moves with it when the reserve below grows it.
+  const std::ptrdiff_t inside = offset_in_buffer(text);
   char* out = text_reserve(static_cast<int>(length), position);
   if (!out) return;
-  if (length) std::memcpy(out, text, length);
+  const char* source = inside >= 0 ? buffer.data + inside : text;
+  if (length) std::memmove(out, source, length);
   out[length] = '\0';
 }
 

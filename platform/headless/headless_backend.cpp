@@ -16,7 +16,8 @@ void HeadlessBackend::present(const std::uint32_t* pixels, int width, int height
 }
 
 bool HeadlessBackend::event_poll(Event& out) {
-  if (script_next_ >= script_.size() || script_[script_next_].frame > frames_presented_)
+  if (script_next_ >= script_.size() ||
+      script_[script_next_].frame > std::max(frames_presented_, due_frame_))
     return false;
   out = script_[script_next_++].event;
   // Delivered events are dropped once all are, so that a long run scripted as it goes (the
@@ -26,6 +27,11 @@ bool HeadlessBackend::event_poll(Event& out) {
     script_next_ = 0;
   }
   return true;
+}
+
+void HeadlessBackend::event_wait() {
+  if (script_next_ >= script_.size()) script_add(frames_presented_, Event{EventKind::close, 0, 0, 0});
+  else due_frame_ = std::max(due_frame_, script_[script_next_].frame);
 }
 
 // Frame n of a 60 Hz display starts at n * 1000 / 60 ms.

@@ -19,7 +19,9 @@ class HeadlessBackend final : public Backend {
   void clock_set(std::uint32_t start_ms) { clock_start_ = start_ms; }
   void thread_id_set(std::uint32_t id) { thread_id_ = id; }
   // Delivers `event` once `frame` frames have been presented (frame 0: at once), after the
-  // events scripted earlier for the same or an earlier frame.
+  // events scripted earlier for the same or an earlier frame. While the game waits
+  // (event_wait), the next scripted frame's events come at once, with no frame presented;
+  // later frames keep their numbers.
   void script_add(int frame, const Event& event);
   void frame_observer_set(FrameObserver observer) { observer_ = std::move(observer); }
   // Pulls `frames` stereo frames from the attached source, or silence without one.
@@ -34,6 +36,9 @@ class HeadlessBackend final : public Backend {
   void window_title(const char* text) override { title_ = text ? text : ""; }
   void present(const std::uint32_t* pixels, int width, int height) override;
   bool event_poll(Event& out) override;
+  // Never blocks: makes the next scripted frame due now; with nothing scripted any more,
+  // scripts a `close`, as nothing could ever end the wait.
+  void event_wait() override;
   void pointer_capture(bool captured) override { pointer_captured_ = captured; }
   std::uint32_t tick_count() override;
   std::uint32_t thread_id() override { return thread_id_; }
@@ -47,6 +52,7 @@ class HeadlessBackend final : public Backend {
   };
   std::vector<Scripted> script_;  // ordered by frame, then by when it was added
   std::size_t script_next_ = 0;
+  int due_frame_ = -1;  // events up to this frame are due, presented or not
   FrameObserver observer_;
   AudioSource* audio_source_ = nullptr;
   std::uint32_t clock_start_ = 100000;

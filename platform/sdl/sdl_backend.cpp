@@ -1,11 +1,24 @@
-// The SDL2 backend's window, presentation with 60 Hz pacing, pointer, time and audio.
+// The SDL2 backend's window, pointer, time and audio (presentation: sdl_present.cpp).
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/sdl/sdl_view.h"
+namespace {
+// SDL falls back on drivers that show nothing (an off-screen buffer, no video at all) when
+// no display can be had; the game would then run unseen. Those are taken only when the
+// player names a driver.
+bool video_driver_shows() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  return true;
+}
+}  // namespace
 
 SdlBackend::~SdlBackend() {
   if (audio_device_) SDL_CloseAudioDevice(audio_device_);
@@ -16,10 +29,16 @@ SdlBackend::~SdlBackend() {
 }
 
 SdlBackend::SdlBackend() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
+  // SDL's own handlers turn SIGTERM and SIGINT (a logout, kill, Ctrl+C) into its quit
+  // event, which the game takes as a close request: it ends as with Escape.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  if (!video_driver_shows()) {
+    SDL_Quit();
+    return;
+  }
   // Made at the desktop's size too, so that it covers the screen even where no window
   // manager honours the full-screen request (a bare X server).
   SDL_DisplayMode desktop{};
@@ -28,8 +47,7 @@ SdlBackend::SdlBackend() {
                              desktop.h,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
                                  SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  if (!window_ || !presentation_start()) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -69,58 +87,16 @@ void SdlBackend::window_title(const char* text) {
   if (window_) SDL_SetWindowTitle(window_, text ? text : "");
 }
 
-void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
-  if (!renderer_) return;
-  if (!texture_ || texture_width_ != width || texture_height_ != height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    texture_width_ = width;
-    texture_height_ = height;
-  }
-  frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-  frame_width_ = width;
-  frame_height_ = height;
-  if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
-  draw_picture();
-  if (paced_) pace();
-  SDL_RenderPresent(renderer_);
-}
-
-void SdlBackend::draw_picture() {
-  int output_width = 0, output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
-  const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
-  const SDL_Rect target{view.x, view.y, view.width, view.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-}
-
-// Blank n falls at start + n / 60 s on the performance counter, so pacing never drifts and
-// does not follow the monitor's own refresh. A frame late by more than two blanks starts
-// a new schedule instead of rushing to catch up.
-void SdlBackend::pace() {
-  static constexpr std::uint64_t rate = 60;
-  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-  std::uint64_t now = SDL_GetPerformanceCounter();
-  if (blank_count_ == 0 || now > next_blank_ + 2 * frequency / rate) {
-    schedule_start_ = now;
-    blank_count_ = 0;
-  }
-  ++blank_count_;
-  next_blank_ = schedule_start_ + blank_count_ * frequency / rate;
-  // Sleep in whole milliseconds while that is safe, then wait out the rest.
-  while (now < next_blank_) {
-    const std::uint64_t left_ms = (next_blank_ - now) * 1000 / frequency;
-    if (left_ms > 2) SDL_Delay(static_cast<Uint32>(left_ms - 2));
-    now = SDL_GetPerformanceCounter();
-  }
-}
-
+// The system pointer stays on: the game reads its place (see pointer_place), kept inside
+// the window and hidden while captured.
 void SdlBackend::pointer_capture(bool captured) {
-  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  if (window_) SDL_SetWindowGrab(window_, captured ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);
+  place_due_ = captured;
 }
+
+// Leaves the event in SDL's queue for event_poll.
+void SdlBackend::event_wait() { SDL_WaitEvent(nullptr); }
 
 std::uint32_t SdlBackend::tick_count() { return SDL_GetTicks(); }
 

@@ -1,5 +1,5 @@
-// The SDL2 backend's events: focus, close, keys as scan codes, mouse motion at the
-// picture's scale, buttons and wheel; Alt+Enter and F12 are the backend's own.
+// The SDL2 backend's events: focus, close, keys as scan codes, the pointer's place on the
+// picture, buttons and wheel; Alt+Enter and F12 are the backend's own.
 #include <SDL.h>
 
 #include "platform/sdl/sdl_backend.h"
@@ -19,6 +19,14 @@ int button_code(Uint8 button) {
 }  // namespace
 
 bool SdlBackend::event_poll(Event& out) {
+  // Taking the mouse puts the game's pointer under the system pointer, moved or not, once
+  // there is a picture to place it on.
+  if (place_due_ && frame_width_ > 0) {
+    place_due_ = false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() == window_ && pointer_place(x, y, out)) return true;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event))
     if (translate(event, out)) return true;
@@ -28,6 +36,7 @@ bool SdlBackend::event_poll(Event& out) {
 bool SdlBackend::translate(const SDL_Event& event, Event& out) {
   out = Event{};
   switch (event.type) {
+    case SDL_QUIT: out.kind = EventKind::close; return true;  // a signal or the last window
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::focus_gained; return true;
@@ -36,32 +45,23 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // No frames come while the game is in the background: show the last one again.
-          if (texture_) {
-            draw_picture();
-            SDL_RenderPresent(renderer_);
-          }
+          picture_show_again();
           return false;
         default: return false;
       }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const SDL_Scancode key = event.key.keysym.scancode;
-      const bool down = event.type == SDL_KEYDOWN;
-      // The modifiers as they were at this key, not as they are now.
-      if (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
-        if (down && !event.key.repeat) full_screen_toggle();
-        return false;
-      }
-      if (key == SDL_SCANCODE_F12) {
-        if (down && !event.key.repeat) screenshot_save();
-        return false;
-      }
-      if (down && event.key.repeat) return false;  // a key table has no repeats
-      out.code = sdl_key_scan_code(key);
-      out.kind = down ? EventKind::key_down : EventKind::key_up;
+      const KeyOutcome outcome = keys_.translate(
+          {event.key.keysym.scancode, event.key.keysym.sym, event.type == SDL_KEYDOWN,
+           event.key.repeat != 0,
+           (event.key.keysym.mod & KMOD_ALT) != 0});  // the modifiers as they were at this key
+      if (outcome.command == KeyCommand::full_screen) full_screen_toggle();
+      if (outcome.command == KeyCommand::screenshot) screenshot_save();
+      out.code = outcome.code;
+      out.kind = event.type == SDL_KEYDOWN ? EventKind::key_down : EventKind::key_up;
       return out.code != 0;
     }
-    case SDL_MOUSEMOTION: return motion(event.motion.xrel, event.motion.yrel, out);
+    case SDL_MOUSEMOTION: return pointer_place(event.motion.x, event.motion.y, out);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       out.code = button_code(event.button.button);
@@ -76,24 +76,20 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
   }
 }
 
-// Motion arrives in window points; the picture is shown larger (or smaller), so it is
-// divided by the picture's scale to keep the pointer under the hand. Fractions carry over.
-bool SdlBackend::motion(int dx, int dy, Event& out) {
-  float scale = 1.0f;
-  int points_width = 0, points_height = 0, output_width = 0, output_height = 0;
-  SDL_GetWindowSize(window_, &points_width, &points_height);
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
-  if (view.width > 0 && points_width > 0)
-    scale = static_cast<float>(view.width) / frame_width_ * points_width / output_width;
-  motion_rest_x_ += dx / scale;
-  motion_rest_y_ += dy / scale;
-  out.kind = EventKind::mouse_move;
-  out.dx = static_cast<int>(motion_rest_x_);
-  out.dy = static_cast<int>(motion_rest_y_);
-  motion_rest_x_ -= static_cast<float>(out.dx);
-  motion_rest_y_ -= static_cast<float>(out.dy);
-  return out.dx != 0 || out.dy != 0;
+// Every pointer, a mouse's too, moves the system pointer, which the window keeps to itself
+// and hides while the game has the mouse. Its place on the picture is the game's pointer:
+// the same hand speed at any scale, and absolute devices (tablets, touch, virtual machines,
+// remote desktops) point where they touch. Motion before the first frame has no picture.
+bool SdlBackend::pointer_place(int x, int y, Event& out) {
+  WindowSize size{};
+  SDL_GetWindowSize(window_, &size.points_width, &size.points_height);
+  SDL_GetWindowSizeInPixels(window_, &size.pixels_width, &size.pixels_height);
+  if (frame_width_ <= 0 || frame_height_ <= 0) return false;
+  const PicturePoint place = picture_point(x, y, size, frame_width_, frame_height_);
+  out.kind = EventKind::mouse_position;
+  out.x = place.x;
+  out.y = place.y;
+  return true;
 }
 
 // Full screen (the desktop's own mode) and a resizable window, remembering the window.

@@ -1,9 +1,11 @@
-// The table from SDL scancodes to PC set-1 scan codes.
+// The table from SDL scancodes to PC set-1 scan codes, and key strokes turned into key
+// table changes and backend commands.
 #include "platform/sdl/sdl_keymap.h"
 
 #include <SDL.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 struct KeyPair {
@@ -52,6 +54,28 @@ constexpr KeyPair pairs[] = {
     {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
+// The codes the game reads as the letters a to z: the places of the letters on a German
+// keyboard (Y and Z swapped against the US places the codes are named after).
+constexpr unsigned char letter_codes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15};
+
+int letter_code(int symbol) {
+  return symbol >= SDLK_a && symbol <= SDLK_z ? letter_codes[symbol - SDLK_a] : 0;
+}
+
+// By the layout's symbol for letters. A key on a letter's place that types something else
+// from ASCII (the comma on a French keyboard's M) types no letter: its place's letter is
+// on another key. Other symbols there (Cyrillic, Greek) leave the key its place's letter.
+int stroke_code(int scancode, int symbol) {
+  if (const int letter = letter_code(symbol)) return letter;
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    const bool ascii = symbol > 0 && symbol < 0x80;
+    return ascii ? 0 : letter_code(SDLK_a + (scancode - SDL_SCANCODE_A));
+  }
+  return sdl_key_scan_code(scancode);
+}
+
 const std::array<unsigned char, SDL_NUM_SCANCODES>& scan_codes() {
   static const std::array<unsigned char, SDL_NUM_SCANCODES> table = [] {
     std::array<unsigned char, SDL_NUM_SCANCODES> all{};
@@ -65,4 +89,17 @@ const std::array<unsigned char, SDL_NUM_SCANCODES>& scan_codes() {
 int sdl_key_scan_code(int sdl_scancode) {
   if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
   return scan_codes()[sdl_scancode];
+}
+
+static_assert(SDL_NUM_SCANCODES <= 512, "KeyTranslator holds one entry per SDL scancode");
+
+KeyOutcome KeyTranslator::translate(const KeyStroke& stroke) {
+  if (stroke.scancode < 0 || stroke.scancode >= scancodes) return {};
+  unsigned char& sent = sent_[stroke.scancode];
+  if (!stroke.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
+  if (stroke.repeat) return {};  // a key table has no repeats
+  if (stroke.scancode == SDL_SCANCODE_RETURN && stroke.alt) return {0, KeyCommand::full_screen};
+  if (stroke.scancode == SDL_SCANCODE_F12) return {0, KeyCommand::screenshot};
+  sent = static_cast<unsigned char>(stroke_code(stroke.scancode, stroke.symbol));
+  return {sent, KeyCommand::none};
 }

@@ -1,10 +1,8 @@
 // F12: the last presented frame as a PNG in the working directory, beside the records.
-#include <png.h>
-
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "platform/png/png_write.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -27,12 +25,5 @@ void SdlBackend::screenshot_save() const {
   if (frame_.empty()) return;
   const std::string name = free_name();
   if (name.empty()) return;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(frame_width_);
-  image.height = static_cast<png_uint_32>(frame_height_);
-  image.format = PNG_FORMAT_BGRA;  // 0x00RRGGBB words are B, G, R, 0 bytes in memory
-  std::vector<std::uint32_t> opaque(frame_);
-  for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
-  png_image_write_to_file(&image, name.c_str(), 0, opaque.data(), 0, nullptr);
+  png_write(name.c_str(), frame_.data(), frame_width_, frame_height_);
 }

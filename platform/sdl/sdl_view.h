@@ -1,5 +1,6 @@
 // Where the picture lands in the output: an integer scale when it fits twice or more,
-// otherwise the largest aspect-kept fit; centred, the rest left as black bars.
+// otherwise the largest aspect-kept fit; centred, the rest left as black bars. And which
+// picture pixel lies under a point of the window.
 #pragma once
 
 struct PictureView {
@@ -27,4 +28,39 @@ constexpr PictureView picture_view(int output_width, int output_height, int pict
         static_cast<int>(static_cast<long long>(output_height) * picture_width / picture_height);
   }
   return {(output_width - width) / 2, (output_height - height) / 2, width, height};
+}
+
+struct PicturePoint {
+  int x, y;
+};
+
+// A window's size in points (what pointer positions count in) and in pixels (what the
+// picture is drawn in; more than its points on a high-density screen).
+struct WindowSize {
+  int points_width, points_height, pixels_width, pixels_height;
+};
+
+// One axis of picture_point: the middle of the point in output pixels, then in picture
+// pixels, held inside the picture.
+constexpr int picture_coordinate(int point, int points, int pixels, int view_start, int view_size,
+                                 int picture_size) {
+  if (points <= 0 || view_size <= 0) return 0;
+  const double pixel = (point + 0.5) * pixels / points;
+  const double place = (pixel - view_start) * picture_size / view_size;
+  if (place < 0) return 0;
+  if (place >= picture_size) return picture_size - 1;
+  return static_cast<int>(place);
+}
+
+// The picture pixel shown under the window point (x, y), the picture placed by picture_view.
+// Points over the bars give the nearest edge pixel: the pointer stops at the picture's edge
+// as the system pointer stops at the screen's.
+constexpr PicturePoint picture_point(int x, int y, const WindowSize& window, int picture_width,
+                                     int picture_height) {
+  const PictureView view =
+      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height);
+  return {picture_coordinate(x, window.points_width, window.pixels_width, view.x, view.width,
+                             picture_width),
+          picture_coordinate(y, window.points_height, window.pixels_height, view.y, view.height,
+                             picture_height)};
 }

@@ -46,8 +46,9 @@ def data_copy(generated_data, directory, records=None):
 
 
 class Session:
-    """The game started from cwd by command on a private X server; it keeps its files in
-    `files` (its working directory: cwd itself unless a launcher moves it)."""
+    """The game started from cwd by command (a program, or a program and its arguments) on a
+    private X server; it keeps its files in `files` (its working directory: cwd itself
+    unless a launcher moves it)."""
 
     def __init__(self, command, workdir, cwd, files=None, timeout=60, env=None):
         self.workdir = workdir
@@ -64,7 +65,8 @@ class Session:
         environment["ASAN_OPTIONS"] = ":".join(
             filter(None, [environment.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.game_log = open(os.path.join(workdir, "zuvo.log"), "wb")
-        self.game = subprocess.Popen([command], cwd=cwd, env=environment, stdout=self.game_log,
+        argv = [command] if isinstance(command, str) else command
+        self.game = subprocess.Popen(argv, cwd=cwd, env=environment, stdout=self.game_log,
                                      stderr=subprocess.STDOUT)
         self.px = self.py = 0
         self.shots_saved = 0

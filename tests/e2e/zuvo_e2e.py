@@ -4,6 +4,7 @@ it, and checked only from outside: screen pictures, record files, exit code, rec
 
   zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario play|focus [--keep DIR]
   zuvo_e2e.py ... --scenario installed --cmake CMAKE --build BUILD
+  zuvo_e2e.py ... --scenario package --exec "EXEC LINE"
 
 Every scenario first starts the game once on record files the test wrote, to learn the
 digit shapes from the records screen (and to see Escape end the program there). Then "play"
@@ -21,13 +22,16 @@ and it plays a second run, started with N, in which the figure must show pixel-e
 
 "installed" installs the build into a scratch prefix and starts the launcher from another
 directory: the menu and the records screen show, the record files are made in the player's
-directory under XDG_DATA_HOME, and the installed data is left alone.
+directory under XDG_DATA_HOME, and the installed data is left alone. "package" does the same
+with the game the Debian package installed (--data being its installed data), started by the
+command line its desktop entry's Exec line holds (--exec).
 
 Every wait is on what the screen shows, polled, with a generous bound; nothing sleeps for a
 fixed time to let the game catch up."""
 
 import argparse
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -244,16 +248,27 @@ def play_through(args, looks, reader, workdir):
 
 
 def installed(args, looks, reader, workdir):
-    """cmake --install into a fresh prefix; the launcher, started from another directory,
-    plays in the player's directory under XDG_DATA_HOME and leaves the installed data as
-    it was."""
+    """cmake --install into a fresh prefix, then the launcher."""
     log("scenario installed: cmake --install, then the launcher")
     prefix = os.path.join(workdir, "prefix")
     subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
-    share = os.path.join(prefix, "share", "zuvo")
+    share = os.path.join(prefix, "share", "games", "zuvo")
     generated = sorted(name for name in os.listdir(args.data) if name.endswith((".bmp", ".wav")))
-    check(sorted(os.listdir(share)) == generated, "the data is installed under share/zuvo")
+    check(sorted(os.listdir(share)) == generated, "the data is installed under share/games/zuvo")
+    launched(args, looks, reader, workdir, [os.path.join(prefix, "games", "zuvo")], share)
+
+
+def package(args, looks, reader, workdir):
+    """The installed package's game, started by its desktop entry's Exec line (no field
+    codes; quoted as a shell quotes)."""
+    log(f"scenario package: {args.exec}")
+    launched(args, looks, reader, workdir, shlex.split(args.exec), args.data)
+
+
+def launched(args, looks, reader, workdir, command, share):
+    """The installed game, started by command from another directory, plays in the player's
+    directory under XDG_DATA_HOME and leaves the installed data in share as it was."""
 
     def listing():
         return {name: os.stat(os.path.join(share, name)).st_mtime_ns for name in os.listdir(share)}
@@ -263,7 +278,7 @@ def installed(args, looks, reader, workdir):
     os.makedirs(elsewhere)
     xdg = os.path.join(workdir, "xdg")
     home = os.path.join(xdg, "zuvo")
-    s = Session(os.path.join(prefix, "bin", "zuvo"), workdir, elsewhere, files=home,
+    s = Session(command, workdir, elsewhere, files=home,
                 timeout=args.timeout, env={"XDG_DATA_HOME": xdg})
     try:
         s.wait_screen("the main menu", looks.is_menu)
@@ -293,9 +308,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--scenario", choices=("play", "focus", "installed"), default="play")
+    parser.add_argument("--scenario", choices=("play", "focus", "installed", "package"),
+                        default="play")
     parser.add_argument("--cmake", default="cmake", help="for installed: the cmake to install with")
     parser.add_argument("--build", help="for installed: the build directory to install")
+    parser.add_argument("--exec", help="for package: the desktop entry's Exec line")
     parser.add_argument("--keep", help="work in this directory and keep it (pictures, sound)")
     parser.add_argument("--timeout", type=float, default=90,
                         help="bound in seconds on every single wait")
@@ -309,7 +326,7 @@ def main():
     passed = False
     try:
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
-        scenario = installed if args.scenario == "installed" else play_through
+        scenario = {"installed": installed, "package": package}.get(args.scenario, play_through)
         scenario(args, looks, reader, os.path.join(workdir, args.scenario))
         passed = True
         log("passed")

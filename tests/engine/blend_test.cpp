@@ -204,6 +204,19 @@ TEST_F(BlendTest, EmptyNumbersAndPlainSpritesDrawNothing) {
   EXPECT_EQ(changed(), 0);
 }
 
+// A failed automatic blended sprite leaves no node behind in the chain heap.
+TEST_F(BlendTest, FailedAutomaticCreatesLeaveNothingBehind) {
+  const std::size_t nodes = heap_block_count(runtime_chain_heap());
+  EXPECT_EQ(blend_create(-1, 3), 0);   // loaded without the texture flag
+  EXPECT_EQ(blend_create(-1, 99), 0);  // no sprite
+  EXPECT_EQ(heap_block_count(runtime_chain_heap()), nodes);
+  const std::intptr_t handle = blend_create(-1, 12);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(heap_block_count(runtime_chain_heap()), nodes + 1);
+  blend_free(handle);
+  EXPECT_EQ(heap_block_count(runtime_chain_heap()), nodes);
+}
+
 TEST_F(BlendTest, NoSceneWhileTheDisplayIsLostAndANewDeviceAfterReopening) {
   focus(false);
   EXPECT_EQ(blend_begin(), 0);

@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "platform/ddraw.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/user.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 class DisplayTest : public RuntimeTest {
@@ -34,9 +35,16 @@ class DisplayTest : public RuntimeTest {
   }
 
   void send(const Event& event) { backend.script_add(backend.frames_presented(), event); }
+  // Losing the focus runs the window procedure in a message pump (a flip would wait for the
+  // focus to come back); regaining it runs it in a flip, which then finds the display lost.
   void focus(bool gained) {
     send({gained ? EventKind::focus_gained : EventKind::focus_lost, 0, 0, 0});
-    screen_flip();
+    if (gained) screen_flip();
+    else messages_dispatch();
+  }
+  static void messages_dispatch() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 
   HeadlessBackend backend;

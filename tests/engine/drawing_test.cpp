@@ -3,7 +3,6 @@
 #include "display/drawing.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "display_fixture.h"
 #include "platform/fault.h"
 #include "platform/gdi.h"
+#include "platform/png/png_write.h"
 #include "tests/platform/pixel_canvas.h"
 
 namespace {
@@ -145,6 +145,32 @@ TEST_F(DrawingTest, CirclesOfRadiusOneAndFive) {
   EXPECT_EQ(colour(52, 20), 0xFF0000u);
 }
 
+// Circles whose box passes the coordinate range are drawn as far as the canvas shows them.
+TEST_F(DrawingTest, CirclesWithExtremeArgumentsStayInRange) {
+  struct Case {
+    const char* name;
+    std::int32_t x, y, radius;
+    std::size_t changed;  // canvas pixels painted
+  };
+  const Case cases[] = {
+      {"radius one at the largest point", INT32_MAX, INT32_MAX, 1, 0},
+      {"largest radius at the largest point", INT32_MAX, INT32_MAX, INT32_MAX, 0},
+      {"largest radius at the smallest point", INT32_MIN, INT32_MIN, INT32_MAX, 0},
+      {"smallest radius at the smallest point", INT32_MIN, INT32_MIN, INT32_MIN, 0},
+      {"largest radius on the canvas", 32, 20, INT32_MAX, 64 * 40},
+      {"smallest radius on the canvas", 32, 20, INT32_MIN, 64 * 40},
+  };
+  for (const Case& c : cases) {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) canvas.set(x, y, canvas.fill);
+    begin();
+    draw_colour(0xFF0000);
+    draw_circle(c.x, c.y, c.radius);
+    draw_end();
+    EXPECT_EQ(canvas.changed().size(), c.changed) << c.name;
+  }
+}
+
 TEST_F(DrawingTest, PassesGiveTheirDCBackOnce) {
   HGDIOBJ own_pen = CreatePen(PS_SOLID, 0, 0x123456);
   SelectObject(dc, own_pen);
@@ -175,17 +201,6 @@ TEST_F(DrawingTest, AFailedPenLeavesThePreviousOne) {
   draw_line(0, 0, 3, 0);
   EXPECT_EQ(colour(1, 0), 0x0000FFu);  // pen of the earlier colour
   EXPECT_EQ(colour(3, 0), 0x00FF00u);  // the end point takes the front colour
-}
-
-void png_save(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint32_t> opaque(pixels);
-  for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000;
-  png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr);
 }
 
 // A frame as the game composes one: blended lava, text, lines and circles on the canvas.
@@ -224,7 +239,7 @@ TEST_F(DrawingFrameTest, ComposedFrameReachesTheScreen) {
   canvas_release();
   screen_flip();
   ASSERT_EQ(last_frame.size(), 800u * 600u);
-  png_save(std::string(ZUVO_BINARY_DIR) + "/drawing_frame.png", last_frame, 800, 600);
+  png_write((std::string(ZUVO_BINARY_DIR) + "/drawing_frame.png").c_str(), last_frame.data(), 800, 600);
   EXPECT_EQ(last_frame[300 * 800 + 400], 0x00FFFFFFu);  // the radius-1 circle
   EXPECT_EQ(last_frame[40 * 800 + right], 0x00FFFFFFu);  // the line's end point
 }

@@ -13,6 +13,7 @@
 #include "input/keyboard.h"
 #include "input/mouse_private.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/user.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 class InputTest : public RuntimeTest {
@@ -38,10 +39,16 @@ class InputTest : public RuntimeTest {
   void send(std::initializer_list<Event> events) {
     for (const Event& event : events) backend.script_add(backend.frames_presented(), event);
   }
-  // Deactivates or reactivates the screen: the flip runs the window procedure.
+  // Deactivates the screen in a message pump (a flip would wait for the focus to come back)
+  // or reactivates it in a flip; both run the window procedure.
   void focus(bool gained) {
     send({{gained ? EventKind::focus_gained : EventKind::focus_lost, 0, 0, 0}});
-    screen_flip();
+    if (gained) {
+      screen_flip();
+      return;
+    }
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 
   static Event key(bool down, int code) {

@@ -69,6 +69,20 @@ TEST_F(KeyboardTest, KeysReadUpWhileTheWindowIsAwayAndNormallyOnceItIsBack) {
   EXPECT_EQ(key_down(letter_a), 128);
 }
 
+TEST_F(KeyboardTest, ACloseRequestHoldsEscapeForGoodAlsoWhileAway) {
+  send({{EventKind::close, 0, 0, 0}});
+  screen_flip();  // the window procedure takes the close message
+  for (int i = 0; i < 2; ++i) {
+    keyboard_poll();
+    EXPECT_EQ(key_down(escape), 128);
+    EXPECT_EQ(key_down(-1), 1);
+    EXPECT_EQ(key_down(letter_a), 0);
+    focus(false);  // the second round: not acquired
+  }
+  ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);  // a new screen has no close pending
+  EXPECT_EQ(key_down(escape), 0);
+}
+
 TEST_F(KeyboardTest, StartUpLeavesThreeLoadsAndTheEndOne) {
   // The fixture started like the game: sprites_init, mouse_init, keyboard_init.
   mouse_end();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "platform/fault.h"
@@ -96,14 +97,49 @@ TEST_F(ScreenTest, OpenShowsABlackScreenAndFlipPresentsTheBackBuffer) {
   EXPECT_EQ(timer_period_count(), 0);
 }
 
-TEST_F(ScreenTest, FlipWhileInactiveOnlyPumps) {
+// What ends a flip's wait in the background: the focus coming back (the flip then finds
+// the display lost and shows nothing), a close request, or a script with nothing more.
+struct WaitCase {
+  const char* name;
+  std::vector<EventKind> later;  // scripted 100 frames on, in this order
+  int active_after, close_requested_after;
+};
+
+class ScreenWaitTest : public DisplayTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(ScreenWaitTest, FlipWhileInactiveWaitsWithoutPresenting) {
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
   focus(false);
-  EXPECT_EQ(screen_is_active(), 0);
+  ASSERT_EQ(screen_is_active(), 0);
+  for (EventKind kind : GetParam().later) backend.script_add(100, {kind, 30, 0, 0});
   const std::uint32_t ticks = GetTickCount();
-  for (int i = 0; i < 3; ++i) screen_flip();
+  screen_flip();
+  EXPECT_EQ(screen_is_active(), GetParam().active_after);
+  EXPECT_EQ(screen_state().close_requested, GetParam().close_requested_after);
   EXPECT_EQ(backend.frames_presented(), 0);
-  EXPECT_EQ(GetTickCount(), ticks);
+  EXPECT_EQ(GetTickCount(), ticks) << "no frame passed";
+  Event left;
+  EXPECT_FALSE(backend.event_poll(left)) << "the wait took the scripted events";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ScreenWaitTest,
+    ::testing::Values(
+        WaitCase{"focus_back", {EventKind::key_down, EventKind::focus_gained}, 1, 0},
+        WaitCase{"close", {EventKind::mouse_move, EventKind::close}, 0, 1},
+        WaitCase{"nothing_more", {EventKind::key_down}, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenTest, FlipsGoOnWithoutWaitingOnceAskedToClose) {
+  ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
+  focus(false);
+  backend.script_add(5, {EventKind::close, 0, 0, 0});
+  backend.script_add(9, {EventKind::focus_gained, 0, 0, 0});
+  screen_flip();
+  ASSERT_EQ(screen_state().close_requested, 1);
+  screen_flip();  // the focus is still away: the game's loops run on to their end
+  EXPECT_EQ(screen_is_active(), 0);
+  EXPECT_EQ(backend.frames_presented(), 0);
 }
 
 class ScreenLossTest : public DisplayTest {
@@ -164,13 +200,16 @@ TEST_F(ScreenLossTest, AltReleaseCopiesSpritesOnceBeforeTheLoss) {
   EXPECT_EQ(first_pixel(sprite->surface), 0x123456u);
 }
 
-TEST_F(ScreenTest, CloseEventAndMouseButtonsAreSwallowed) {
+TEST_F(ScreenTest, CloseEventIsRequestedAndMouseButtonsAreSwallowed) {
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
   send({EventKind::close, 0, 0, 0});
   send({EventKind::mouse_button_down, 0, 0, 0});
   screen_flip();
-  EXPECT_TRUE(window_facts(window_handle()).visible);
+  EXPECT_EQ(screen_state().close_requested, 1);
+  EXPECT_TRUE(window_facts(window_handle()).visible);  // until the game's end closes it
   EXPECT_EQ(backend.frames_presented(), 1);
+  ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
+  EXPECT_EQ(screen_state().close_requested, 0);
 }
 
 TEST_F(ScreenTest, CanvasIsHeldOnceAndAFlipReleasesAForgottenOne) {

@@ -31,7 +31,7 @@ std::uint32_t colour_of(std::uint32_t pixel) {
 // Every pixel of a locked surface, top row first, as 32-bit values.
 std::vector<std::uint32_t> surface_pixels(IDirectDrawSurface7* surface) {
   DDSURFACEDESC2 desc{};
-  desc.dwSize = 124;
+  desc.dwSize = surface_desc_size;
   if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return {};
   std::vector<std::uint32_t> pixels;
   for (DWORD y = 0; y < desc.dwHeight; ++y) {
@@ -227,6 +227,43 @@ TEST_F(SpriteTest, TouchNeedsAnOpaquePixelOfBothAtOneScreenPosition) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(sprites_touch(c.a, c.x1, c.y1, c.b, c.x2, c.y2), c.touching) << c.name;
+}
+
+// Blits leave out a pixel whose colour bits equal the key; the collision test agrees, also
+// where a 5-5-5 pixel has its unused top bit set.
+TEST_F(SpriteTest, TouchAndBlitsCompareTheKeyInTheColourBitsOnly) {
+  directdraw_mode_format_set(16, {16, 0x7C00, 0x03E0, 0x001F});
+  ASSERT_EQ(screen_open(64, 48, 16, "Zuvo"), 1);
+  sprite_set_key_colour(-1, rgb(255, 0, 255));
+  ASSERT_NE(sprite_load(1, file("k.bmp", bmp_art({"."})).c_str(), 0), 0);
+  ASSERT_NE(sprite_load(2, file("w.bmp", bmp_art({"#"})).c_str(), 0), 0);
+  IDirectDrawSurface7* surface = sprite_get(1)->surface;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = surface_desc_size;
+  ASSERT_TRUE(SUCCEEDED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)));
+  *static_cast<std::uint16_t*>(desc.lpSurface) = 0x8000 | 0x7C1F;  // magenta, top bit set
+  surface->Unlock(nullptr);
+  screen_clear(rgb(0, 0, 255));
+  sprite_show_keyed(1, 0, 0);
+  const PixelBuffer screen = screen_state().back_buffer->pixel_buffer();
+  EXPECT_EQ(pixel_read(screen, 0, 0), pixel_read(screen, 1, 0)) << "blit keys it out";
+  EXPECT_EQ(sprites_touch(1, 0, 0, 2, 0, 0), 0) << "touch keys it out too";
+  directdraw_mode_formats_reset();
+}
+
+// After the engine's end the sprite library holds nothing: later calls find no sprite, and a
+// second end does not unload DirectDraw again.
+TEST_F(SpriteTest, AfterTheEndSpriteCallsFindNothingAndASecondEndDoesNothing) {
+  ASSERT_NE(sprite_load(1, file("a.bmp", bmp_art({"#"})).c_str(), 0), 0);
+  directdraw_load();  // a use of another library, which must outlive both ends
+  runtime_end();
+  EXPECT_FALSE(sprites_started());
+  EXPECT_EQ(sprite_get(1), nullptr);
+  EXPECT_EQ(sprite_width(1), 0);
+  EXPECT_EQ(sprite_load(2, file("b.bmp", bmp_art({"#"})).c_str(), 0), 0);
+  runtime_end();
+  EXPECT_NE(directdraw_object(), nullptr);
+  directdraw_unload();
 }
 
 TEST_F(SpriteTest, DeactivationKeepsEverySpritesPixels) {

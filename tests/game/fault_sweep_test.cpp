@@ -56,6 +56,7 @@ class SweepBackend final : public Backend {
     if (++polls_ > poll_limit) _exit(game.screen == Screen::startup ? exit_stuck_in_startup : 0);
     return headless_.event_poll(out);
   }
+  void event_wait() override { headless_.event_wait(); }
   void pointer_capture(bool captured) override { headless_.pointer_capture(captured); }
   std::uint32_t tick_count() override { return headless_.tick_count(); }
   std::uint32_t thread_id() override { return headless_.thread_id(); }

@@ -291,6 +291,80 @@ TEST_F(PlayTest, EscapeWhileAliveSavesNothing) {
   for (const char* name : {"score", "floor", "Round"}) EXPECT_EQ(file_bytes(name), "") << name;
 }
 
+TEST_F(PlayTest, InTheBackgroundTheRunWaitsAndGoesOnWhereItStopped) {
+  const Result plain = run(start_game(), 200);
+  const Result away = run(Script(start_game()).focus(60, "lost").focus(260, "gained"), 200);
+  EXPECT_EQ(away.exit_code, 0);
+  ASSERT_EQ(plain.frames.size(), 200u);
+  ASSERT_EQ(away.frames.size(), 199u) << "only the flip that waited showed nothing";
+  ASSERT_LT(f32(plain.frames[60].state["y"]), 600.0f) << "the figure is still in play";
+  for (std::size_t i = 0; i < away.frames.size(); ++i) {
+    const json& state = away.frames[i].state;
+    const std::size_t frame = state["frame"].get<std::size_t>();
+    EXPECT_EQ(frame, i < 60 ? i : i + 1);
+    EXPECT_EQ(state, plain.frames.at(frame).state) << "frame " << frame;
+  }
+}
+
+// A close request, or a script with nothing more to come, ends the wait and the game.
+class BackgroundEnd : public PlayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackgroundEnd, EndsTheGameWhereItWaited) {
+  Script script = Script(start_game()).focus(60, "lost");
+  if (GetParam()) script.close(150);
+  const Result result = run(script, 300);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.frames.back().state["frame"], 59);
+  for (const char* name : {"score", "floor", "Round"}) EXPECT_EQ(file_bytes(name), "") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseOrNothingMore, BackgroundEnd, ::testing::Bool());
+
+// How far the game has come when the desktop asks its window to close.
+enum class CloseStage { menu, alive, typing_name, name_confirmed };
+struct CloseCase {
+  const char* name;
+  CloseStage stage;
+  bool saved;  // the run's records are in the files afterwards
+};
+
+class CloseRequest : public PlayTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, EndsTheGameAsEscapeDoes) {
+  const CloseStage stage = GetParam().stage;
+  const bool over = stage == CloseStage::typing_name || stage == CloseStage::name_confirmed;
+  const int g = over ? game_over_frame() : 0;
+  Script script = stage == CloseStage::menu ? Script{} : start_game();
+  int frame = over ? g + 2 : 40;
+  if (over) {
+    script.tap(frame, key_a).tap(frame + 2, key_b);
+    frame += 4;
+  }
+  if (stage == CloseStage::name_confirmed) {
+    script.tap(frame, key_c).tap(frame + 2, key_enter);
+    frame += 4;
+  }
+  script.close(frame);
+  const Result result = run(script, frame + 100);
+  EXPECT_EQ(result.exit_code, 0);
+  // The flip of that frame takes the close message, so the frame is the last, as with Escape.
+  EXPECT_EQ(result.frames.back().state["frame"], frame);
+  EXPECT_EQ(result.frames.back().state["screen"], stage == CloseStage::menu ? "menu" : "play");
+  for (const char* name : {"score", "floor", "Round"}) {
+    if (GetParam().saved) EXPECT_EQ(file_bytes(name).substr(4), "Abc") << name;
+    else if (stage != CloseStage::menu) EXPECT_EQ(file_bytes(name), "") << name;
+    else EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStage, CloseRequest,
+    ::testing::Values(CloseCase{"menu", CloseStage::menu, false},
+                      CloseCase{"alive", CloseStage::alive, false},
+                      CloseCase{"typing_name", CloseStage::typing_name, false},
+                      CloseCase{"name_confirmed", CloseStage::name_confirmed, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlayTest, RecordsScreenShowsTheSavedRecords) {
   const int g = game_over_frame();
   Script script = start_game();

@@ -50,6 +50,11 @@ class Script {
     lines_.push_back(json{{"frame", frame}, {"focus", state}});
     return *this;
   }
+  // The desktop asks the window to close.
+  Script& close(int frame) {
+    lines_.push_back(json{{"frame", frame}, {"close", true}});
+    return *this;
+  }
   // Press at `frame` and release two frames later, where the pointer stands.
   Script& click(int frame) { return press(frame).release(frame + 2); }
   std::string text() const {

@@ -2,6 +2,8 @@
 // countdown, the floor look, gravity, wrapping and the backdrop.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/backdrop.h"
@@ -125,6 +127,17 @@ TEST_F(RulesTest, BackdropHoldsWhileRestartIsHeldOrTheFigureIsOut) {
   game.player.y = 600;
   backdrop_frame();
   EXPECT_EQ(game.backdrop_offset, 10.0f);
+}
+
+// Frame counters (flips, Enter frames) stop at the largest value instead of overflowing.
+TEST(CountUpTest, CountsOneMoreAndHoldsAtTheLargestValue) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {0, 1}, {41, 42}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  for (auto [before, after] : cases) {
+    std::int32_t count = before;
+    count_up(count);
+    EXPECT_EQ(count, after) << before;
+  }
 }
 
 }  // namespace

@@ -223,9 +223,9 @@ TEST_F(ShellTest, WhileInactiveNothingIsShownAndTheMenuComesBackWhole) {
   const Result result = run(script, 60, png_option(19));
   std::vector<int> frames;
   for (const Frame& frame : result.frames) frames.push_back(frame.state["frame"].get<int>());
-  ASSERT_EQ(frames.size(), 39u);
+  ASSERT_EQ(frames.size(), 59u);
   EXPECT_EQ(frames[19], 19);
-  EXPECT_EQ(frames[20], 41) << "the first flip after regaining restores the display";
+  EXPECT_EQ(frames[20], 21) << "flip 20 waited for the focus, then restored the display";
   const Picture before = frame_picture(19), after = frame_picture(57);
   ASSERT_EQ(before.width, 800);
   int differing = 0;

@@ -268,4 +268,23 @@ TEST_F(DirectDrawTest, RefusesWhatItDoesNotOffer) {
   EXPECT_EQ(plain->Unlock(nullptr), DDERR_NOTLOCKED);
   plain->Release();
 }
+
+// Surfaces are made up to 16 384 pixels a side; longer sides are refused.
+TEST_F(DirectDrawTest, SurfaceSidesUpTo16384) {
+  struct Case {
+    DWORD width, height;
+    HRESULT result;
+  };
+  const Case cases[] = {{16384, 1, DD_OK}, {1, 16384, DD_OK}, {16385, 1, DDERR_INVALIDPARAMS},
+                        {1, 16385, DDERR_INVALIDPARAMS}, {32767, 1, DDERR_INVALIDPARAMS}};
+  for (const Case& c : cases) {
+    DDSURFACEDESC2 desc{};
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = c.width;
+    desc.dwHeight = c.height;
+    IDirectDrawSurface7* made = nullptr;
+    EXPECT_EQ(directdraw->CreateSurface(&desc, &made, nullptr), c.result) << c.width << " x " << c.height;
+    if (made) made->Release();
+  }
+}
 }  // namespace

@@ -25,6 +25,7 @@ class ScriptBackend : public Backend {
     events.pop_front();
     return true;
   }
+  void event_wait() override {}
   void pointer_capture(bool captured) override { captures.push_back(captured); }
   std::uint32_t tick_count() override { return 1000; }
   std::uint32_t thread_id() override { return 1; }

@@ -218,6 +218,7 @@ class FixedClock : public Backend {
   void window_title(const char*) override {}
   void present(const std::uint32_t*, int, int) override {}
   bool event_poll(Event&) override { return false; }
+  void event_wait() override {}
   void pointer_capture(bool) override {}
   std::uint32_t tick_count() override { return 123456; }
   std::uint32_t thread_id() override { return 42; }

@@ -2,6 +2,7 @@
 // sizes, the shapes the game relies on, sound formats, levels, lengths and the music's loop
 // seam, and that generating again gives the same bytes.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -382,6 +383,38 @@ TEST(DataSounds, MusicLoopsWithoutAClick) {
   std::sort(steps.begin(), steps.end());
   EXPECT_LE(seam, nearby);
   EXPECT_LE(seam, steps[steps.size() * 99 / 100]);
+}
+
+// The icons as a desktop shows them: square RGBA, the figure filling the height over a fully
+// transparent background, its outline anti-aliased rather than keyed.
+TEST(DataIcons, EachSizeIsTheFigureOnATransparentSquare) {
+  for (int size : {48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string path = ZUVO_BINARY_DIR "/icons/hicolor/" + std::to_string(size) + "x" +
+                             std::to_string(size) + "/apps/zuvo.png";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << path;
+    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
+    ASSERT_EQ(image.width, static_cast<png_uint_32>(size));
+    ASSERT_EQ(image.height, static_cast<png_uint_32>(size));
+    image.format = PNG_FORMAT_RGBA;
+    Bytes rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3]; };
+    int top = size, bottom = -1, soft = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        if (alpha(x, y) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        soft += alpha(x, y) > 0 && alpha(x, y) < 255;
+      }
+    EXPECT_EQ(alpha(0, 0) + alpha(size - 1, 0) + alpha(0, size - 1) + alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(alpha(size / 2, size / 2), 255);
+    EXPECT_GE(bottom - top + 1, size * 9 / 10) << "the figure fills the height";
+    EXPECT_GT(top, 0);
+    EXPECT_LT(bottom, size - 1);
+    EXPECT_GT(soft, size) << "an anti-aliased outline";
+  }
 }
 
 TEST(DataGenerator, GeneratingAgainGivesTheSameBytes) {

@@ -87,8 +87,7 @@ Image mirrored(const Image& img) {
   return out;
 }
 
-Image facing_right(Motion m) {
-  Canvas c(kWidth, kHeight);
+void paint_facing_right(Canvas& c, Motion m) {
   flame_tuft(c, m);
   legs(c, m);
   if (m == Motion::Rising) arm(c, 15, 62, 7, 80);  // the back arm sweeps down behind
@@ -107,6 +106,11 @@ Image facing_right(Motion m) {
       arm(c, 49, 58, 53, 42);
       break;
   }
+}
+
+Image facing_right(Motion m) {
+  Canvas c(kWidth, kHeight);
+  paint_facing_right(c, m);
   return c.keyed();
 }
 
@@ -122,6 +126,8 @@ Image figure(Pose pose) {
   }
   return {};
 }
+
+void figure_paint_rising(Canvas& canvas) { paint_facing_right(canvas, Motion::Rising); }
 
 Image landing_shape() {
   // Covers the inked soles of both facings (shoes at 23 and 41, mirrored at 19 and 37).

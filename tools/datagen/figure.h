@@ -10,6 +10,10 @@ enum class Pose { FallingLeft, FallingRight, RisingLeft, RisingRight, Diving };
 
 Image figure(Pose pose);
 
+// The rising, right-facing figure painted onto a canvas of any scale, with its soft edges
+// kept (the pictures above are keyed to hard ones): the art of the desktop icons.
+void figure_paint_rising(Canvas& canvas);
+
 // 60 x 8, opaque under the soles; placed 106 pixels below the figure's top.
 Image landing_shape();
 

@@ -29,8 +29,8 @@ Paint scaled(Paint p, float factor) { return {p.r * factor, p.g * factor, p.b * 
 
 Paint with_alpha(Paint p, float a) { return {p.r, p.g, p.b, a}; }
 
-Canvas::Canvas(int w, int h)
-    : width_(w), height_(h), px_(static_cast<std::size_t>(w) * h, {0, 0, 0, 0}) {}
+Canvas::Canvas(int w, int h, float scale, float left, float top)
+    : width_(w), height_(h), scale_(scale), left_(left), top_(top), px_(static_cast<std::size_t>(w) * h, {0, 0, 0, 0}) {}
 
 void Canvas::blend(int x, int y, Paint p, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

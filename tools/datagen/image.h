@@ -41,11 +41,18 @@ Paint scaled(Paint p, float factor);  // brightness, alpha kept
 Paint with_alpha(Paint p, float a);
 
 // Premultiplied RGBA canvas, transparent at start; painting composites source-over.
+// Shapes are painted in art units: an art point (x, y) lands on the pixel position
+// (x * scale + left, y * scale + top), so the same art can be painted at any size.
 class Canvas {
  public:
-  Canvas(int w, int h);
+  Canvas(int w, int h, float scale = 1, float left = 0, float top = 0);
   int width() const { return width_; }
   int height() const { return height_; }
+  float scale() const { return scale_; }
+  float pixel_x(float art_x) const { return art_x * scale_ + left_; }
+  float pixel_y(float art_y) const { return art_y * scale_ + top_; }
+  float art_x(float pixel_x) const { return (pixel_x - left_) / scale_; }
+  float art_y(float pixel_y) const { return (pixel_y - top_) / scale_; }
   void blend(int x, int y, Paint p, float coverage);
   Paint get(int x, int y) const;  // straight alpha
   // Composited over black, for pictures with no transparency.
@@ -56,6 +63,7 @@ class Canvas {
 
  private:
   int width_, height_;
+  float scale_, left_, top_;
   std::vector<std::array<float, 4>> px_;
 };
 

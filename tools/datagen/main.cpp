@@ -1,13 +1,17 @@
 // zuvo_datagen OUTPUT_DIR [--sheet PNG]: writes the game's 25 pictures and 3 sounds into
 // OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
 // contact sheet of the pictures.
+// zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/datagen/bmp.h"
+#include "tools/datagen/icon.h"
+#include "tools/datagen/png.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sheet.h"
 #include "tools/datagen/sounds.h"
@@ -28,11 +32,25 @@ bool clear_of_key(const datagen::Picture& p) {
   return true;
 }
 
+int write_icon(const std::string& size_text, const std::string& path) {
+  const int size = std::atoi(size_text.c_str());
+  if (size < 16 || size > 1024) {
+    std::fprintf(stderr, "datagen: icon size %s is not 16 to 1024 pixels\n", size_text.c_str());
+    return 2;
+  }
+  if (!datagen::write_png(datagen::icon(size), path)) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(argv[2], argv[3]);
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];

@@ -89,14 +89,15 @@ Shape ring(Shape s, float width) {
 }
 
 void fill(Canvas& canvas, const Shape& shape, const Shader& shader) {
-  int x0 = std::max(0, static_cast<int>(std::floor(shape.bounds.x0)) - 1);
-  int y0 = std::max(0, static_cast<int>(std::floor(shape.bounds.y0)) - 1);
-  int x1 = std::min(canvas.width() - 1, static_cast<int>(std::ceil(shape.bounds.x1)) + 1);
-  int y1 = std::min(canvas.height() - 1, static_cast<int>(std::ceil(shape.bounds.y1)) + 1);
+  const Box& b = shape.bounds;
+  int x0 = std::max(0, static_cast<int>(std::floor(canvas.pixel_x(b.x0))) - 1);
+  int y0 = std::max(0, static_cast<int>(std::floor(canvas.pixel_y(b.y0))) - 1);
+  int x1 = std::min(canvas.width() - 1, static_cast<int>(std::ceil(canvas.pixel_x(b.x1))) + 1);
+  int y1 = std::min(canvas.height() - 1, static_cast<int>(std::ceil(canvas.pixel_y(b.y1))) + 1);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
-      float cx = x + 0.5f, cy = y + 0.5f;
-      float coverage = std::clamp(0.5f - shape.distance(cx, cy), 0.0f, 1.0f);
+      float cx = canvas.art_x(x + 0.5f), cy = canvas.art_y(y + 0.5f);
+      float coverage = std::clamp(0.5f - shape.distance(cx, cy) * canvas.scale(), 0.0f, 1.0f);
       if (coverage > 0) canvas.blend(x, y, shader(cx, cy), coverage);
     }
 }

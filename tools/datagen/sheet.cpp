@@ -1,13 +1,11 @@
-// Contact sheet layout and PNG output. Key-coloured pixels show as a checkerboard so the
+// Contact sheet layout. Key-coloured pixels show as a checkerboard so the
 // transparent parts of each sprite can be seen.
 #include "tools/datagen/sheet.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "tools/datagen/png.h"
 #include "tools/datagen/text.h"
 
 namespace datagen {
@@ -46,27 +44,6 @@ Paint sample(const Image& img, int sx, int sy) {
       sum.r += p.r / 4, sum.g += p.g / 4, sum.b += p.b / 4;
     }
   return sum;
-}
-
-bool write_png(const Image& img, const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < img.height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&img.pixels[static_cast<std::size_t>(y) * img.width]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
 }
 
 }  // namespace

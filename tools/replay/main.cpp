@@ -16,9 +16,9 @@
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/png/png_write.h"
 #include "tools/replay/autopilot.h"
 #include "tools/replay/options.h"
-#include "tools/replay/png_write.h"
 #include "tools/replay/replay_backend.h"
 #include "tools/replay/script.h"
 #include "tools/replay/text_log.h"
@@ -69,7 +69,7 @@ void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int heig
   if (!options.png_dir.empty() && frame % options.png_every == 0) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
-    png_write(options.png_dir + name, pixels, width, height);
+    png_write((options.png_dir + name).c_str(), pixels, width, height);
   }
   if (options.autopilot) {
     const int pointer = autopilot_pointer_x();

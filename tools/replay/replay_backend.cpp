@@ -1,6 +1,8 @@
 // Script events by the game's flip count.
 #include "tools/replay/replay_backend.h"
 
+#include <algorithm>
+
 #include "game/state.h"
 
 ReplayBackend::ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int flip_limit,
@@ -9,7 +11,7 @@ ReplayBackend::ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int fl
 
 bool ReplayBackend::event_poll(Event& out) {
   if (flip_limit_ >= 0 && game.flips >= flip_limit_) reached_(game.flips);
-  while (!events_.empty() && events_.begin()->first <= game.flips) {
+  while (!events_.empty() && events_.begin()->first <= std::max(game.flips, due_frame_)) {
     auto& [frame, list] = *events_.begin();
     if (next_ < list.size()) {
       out = list[next_++];
@@ -19,4 +21,9 @@ bool ReplayBackend::event_poll(Event& out) {
     next_ = 0;
   }
   return false;
+}
+
+void ReplayBackend::event_wait() {
+  if (events_.empty()) events_[game.flips].push_back(Event{EventKind::close, 0, 0, 0});
+  else due_frame_ = std::max(due_frame_, events_.begin()->first);
 }

@@ -1,6 +1,8 @@
 // The replay's backend: the headless backend, with the script's events handed out by the
-// game's own count of flips, so that a script also runs on while the display is inactive
-// (nothing is presented then, and the headless backend's frame count stands still).
+// game's own count of flips, which also counts the frames that were not presented (the flip
+// that found the display lost). While the game waits in the background, the events of the
+// next scripted frame come at once; the frames after it keep their numbers, so a script
+// with a focus loss and its return drives the game as the same script without them.
 #pragma once
 #include "platform/headless/headless_backend.h"
 #include "tools/replay/script.h"
@@ -21,6 +23,9 @@ class ReplayBackend final : public Backend {
     inner_.present(pixels, width, height);
   }
   bool event_poll(Event& out) override;
+  // As the headless backend's: the next scripted frame's events are due at once; with the
+  // script at its end, a `close`.
+  void event_wait() override;
   void pointer_capture(bool captured) override { inner_.pointer_capture(captured); }
   std::uint32_t tick_count() override { return inner_.tick_count(); }
   std::uint32_t thread_id() override { return inner_.thread_id(); }
@@ -31,6 +36,7 @@ class ReplayBackend final : public Backend {
   HeadlessBackend& inner_;
   ScriptEvents events_;
   std::size_t next_ = 0;  // within the first pending frame's list
+  int due_frame_ = -1;    // frames up to this one are due, whatever the flip count
   int flip_limit_;
   FlipReached reached_;
 };

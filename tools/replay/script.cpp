@@ -26,6 +26,7 @@ std::vector<Event> line_events(const nlohmann::json& line) {
   keys_add(line, "up", EventKind::key_up, 0, out);
   keys_add(line, "press", EventKind::mouse_button_down, 1, out);
   keys_add(line, "release", EventKind::mouse_button_up, 1, out);
+  if (line.value("close", false)) out.push_back(Event{EventKind::close, 0, 0, 0});
   return out;
 }
 

@@ -12,7 +12,8 @@
 using ScriptEvents = std::map<int, std::vector<Event>>;
 
 // Reads a script: one object per line, {"frame": N, "move": [dx, dy], "down": [codes],
-// "up": [codes], "press": [buttons], "release": [buttons], "focus": "lost"|"gained"}, every
-// key but "frame" optional; keys are scan codes, buttons 1 left, 2 right, 3 middle. Blank
+// "up": [codes], "press": [buttons], "release": [buttons], "focus": "lost"|"gained",
+// "close": true}, every key but "frame" optional, a line's events in this order; keys are
+// scan codes, buttons 1 left, 2 right, 3 middle; "close" asks the window to close. Blank
 // lines are skipped. On a malformed line returns false with `error` naming it.
 bool script_read(std::istream& in, ScriptEvents& events, std::string& error);

@@ -2,6 +2,7 @@
 // freeing of string fields.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "runtime/list.h"
@@ -101,6 +102,17 @@ TEST_F(ListTest, SelectFindsEveryIndexFromEveryStart) {
   list_next(list);
   EXPECT_EQ(list_index(list), 1);
   EXPECT_EQ(static_cast<Item*>(list_select(list, 30))->id, 30);
+}
+
+// Element sizes whose node (element and links) passes the int range, or that no pool takes,
+// give no list and keep no memory.
+TEST_F(ListTest, ElementSizesTooLargeGiveNoList) {
+  const std::size_t blocks = heap_block_count(runtime_object_heap());
+  for (int size : {INT_MAX, INT_MAX - 15, INT_MAX - 16, INT_MAX / 2}) {
+    void* ref = nullptr;
+    EXPECT_EQ(list_new(size, &ref, nullptr), nullptr) << size;
+  }
+  EXPECT_EQ(heap_block_count(runtime_object_heap()), blocks);
 }
 
 TEST_F(ListTest, ClearFreesEveryStringAndEmptiesTheList) {

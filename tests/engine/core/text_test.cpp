@@ -59,6 +59,16 @@ TEST_F(TextTest, GrowthKeepsEverythingWrittenBefore) {
   EXPECT_EQ(HeapSize(runtime_string_heap(), 0, text_buffer().data), std::size_t{3 + 20 + 16384 + 5});
 }
 
+// The appended text may come from the buffer itself, whose block moves as it grows.
+TEST_F(TextTest, AppendOfTheBuffersOwnTextSurvivesItsGrowth) {
+  text_append("0123456789");
+  const int capacity = text_buffer().capacity;
+  text_append(text_buffer().data + 2);
+  ASSERT_GT(text_buffer().capacity, capacity);  // it did grow
+  EXPECT_EQ(text_at(0), "012345678923456789");
+  EXPECT_EQ(text_buffer().position, 18);
+}
+
 // A caller writing beyond the end in use still gets room for what it writes.
 TEST_F(TextTest, ReserveBeyondThePositionStaysInsideTheBuffer) {
   char* room = text_reserve(100, 5000);

@@ -1,0 +1,108 @@
+// The web backend's picture, pacing, event queue, clock and audio pull.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "platform/web/web_library.h"
+
+namespace {
+constexpr double blank_ms = 1000.0 / 60;
+WebBackend* audio_backend = nullptr;  // the instance the page's audio callback pulls from
+}  // namespace
+
+// The page's audio callback, between frames on the browser's main thread.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* zuvo_web_audio_pull(int frames) {
+  return audio_backend ? audio_backend->audio_pull(frames) : nullptr;
+}
+
+WebBackend::WebBackend() : start_ms_(emscripten_get_now()) {
+  audio_backend = this;
+  input_listen();
+}
+
+WebBackend::~WebBackend() {
+  emscripten_html5_remove_all_event_listeners();
+  if (audio_backend == this) audio_backend = nullptr;
+}
+
+void WebBackend::window_title(const char* text) { zuvo_web_title(text ? text : ""); }
+
+// 0xXXRRGGBB words become R, G, B, 255 bytes; the canvas shows them as they are.
+void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  rgba_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    rgba_[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+  frame_width_ = width;
+  frame_height_ = height;
+  zuvo_web_canvas_show(rgba_.data(), width, height);
+  zuvo_web_records_flush();
+  pace();
+}
+
+// Blank n falls at start + n / 60 s. The browser draws at its animation frames, whatever
+// the monitor's rate: wait for the first one within half a blank of this frame's blank.
+// Where they come slower than 60 a second the game catches up without waiting, yielding
+// at least every third frame so that the page stays alive; a frame late by more than two
+// blanks (a hidden tab, a slow machine) starts a new schedule.
+void WebBackend::pace() {
+  double now = emscripten_get_now();
+  if (blank_count_ == 0 || now > schedule_start_ + (blank_count_ + 2) * blank_ms) {
+    schedule_start_ = now;
+    blank_count_ = 0;
+  }
+  ++blank_count_;
+  const double blank = schedule_start_ + blank_count_ * blank_ms;
+  if (now >= blank - blank_ms / 2 && frames_unshown_ < 2) {
+    ++frames_unshown_;
+    return;
+  }
+  frames_unshown_ = 0;
+  do now = zuvo_web_frame_wait();
+  while (now < blank - blank_ms / 2);
+}
+
+bool WebBackend::event_poll(Event& out) {
+  if (events_.empty()) return false;
+  out = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+// The browser's turn until an event handler has queued something; the page never closes
+// the game itself, so this waits as long as the game is in the background.
+void WebBackend::event_wait() {
+  while (events_.empty()) emscripten_sleep(static_cast<unsigned>(blank_ms));
+}
+
+void WebBackend::event_push(EventKind kind, int code, int dx, int dy) {
+  Event event;
+  event.kind = kind;
+  event.code = code;
+  event.dx = dx;
+  event.dy = dy;
+  events_.push_back(event);
+}
+
+// The browser locks the pointer only in a user's click: the wish waits for the next one
+// (web_input.cpp), and is asked again after the player has taken the pointer back.
+void WebBackend::pointer_capture(bool captured) {
+  capture_wanted_ = captured;
+  if (!captured && locked_) emscripten_exit_pointerlock();
+}
+
+std::uint32_t WebBackend::tick_count() {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now() - start_ms_));
+}
+
+const std::int16_t* WebBackend::audio_pull(int frames) {
+  if (!audio_source_ || frames <= 0) return nullptr;
+  audio_.resize(static_cast<std::size_t>(frames) * 2);
+  audio_source_->audio_render(audio_.data(), frames);
+  return audio_.data();
+}

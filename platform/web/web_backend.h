@@ -1,0 +1,67 @@
+// The web backend: the 800 x 600 picture into the page's canvas, presentation paced to an
+// emulated 60 Hz vertical blank by yielding to the browser (Asyncify) until its animation
+// frames reach the blank, keys (as DirectInput scan codes), mouse (pointer lock, or the
+// pointer's place mapped into the picture), touch, focus, and Web Audio pulling from the
+// attached source. The page's JavaScript half is web_library.js.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/backend.h"
+
+class WebBackend final : public Backend {
+ public:
+  // Registers the page's event handlers on the canvas `#canvas`, the window and the document.
+  WebBackend();
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  void window_show(bool) override {}
+  void window_title(const char* text) override;
+  void present(const std::uint32_t* pixels, int width, int height) override;
+  bool event_poll(Event& out) override;
+  void event_wait() override;
+  void pointer_capture(bool captured) override;
+  std::uint32_t tick_count() override;
+  std::uint32_t thread_id() override { return 1; }
+  int audio_rate() override { return 48000; }
+  void audio_attach(AudioSource* source) override { audio_source_ = source; }
+
+  // Called by the page's audio callback between frames: `frames` stereo frames from the
+  // attached source into a buffer the backend owns, or null while none is attached.
+  const std::int16_t* audio_pull(int frames);
+
+  // Called by the event handlers (on the browser's turn, between the game's frames).
+  void event_push(EventKind kind, int code = 0, int dx = 0, int dy = 0);
+  void key(bool down, const char* code, const char* key, bool repeat);
+  void pointer_relative(double css_dx, double css_dy);
+  void pointer_absolute(double css_x, double css_y);
+  void focus(bool gained);
+  void pointer_click();  // a click: the lock the game asked for, if it is not on
+  void pointer_locked(bool locked) { locked_ = locked; }
+  bool locked() const { return locked_; }
+
+ private:
+  void input_listen();  // web_input.cpp
+  void pace();
+  double picture_scale() const;  // CSS pixels of the canvas per picture pixel
+  void pointer_move(int dx, int dy);
+
+  std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
+  int frame_width_ = 800, frame_height_ = 600;
+  double start_ms_;  // the clock's zero
+  double schedule_start_ = 0;  // time of blank 0 of the current schedule
+  std::uint64_t blank_count_ = 0;
+  int frames_unshown_ = 0;  // presents in a row that did not yield to the browser
+  std::deque<Event> events_;
+  unsigned char key_sent_[256] = {};  // per place-bound key, the code its press sent
+  double rest_x_ = 0, rest_y_ = 0;    // sub-pixel remainders of relative motion
+  int pointer_x_ = 0, pointer_y_ = 0;  // where the game's pointer is (it starts at 0, 0)
+  bool locked_ = false;
+  bool capture_wanted_ = false;
+  bool focused_ = true;  // as the game was told last
+  AudioSource* audio_source_ = nullptr;
+  std::vector<std::int16_t> audio_;
+};

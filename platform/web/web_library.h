@@ -1,0 +1,24 @@
+// The web backend's calls into its JavaScript half (web_library.js).
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Puts `width` x `height` RGBA pixels into the canvas; they are read during the call only.
+void zuvo_web_canvas_show(const std::uint32_t* rgba, int width, int height);
+// Yields to the browser until its next animation frame; that frame's time in milliseconds
+// (the clock of emscripten_get_now). Asyncify unwinds and rewinds the caller around it.
+double zuvo_web_frame_wait();
+void zuvo_web_title(const char* text);
+// Creates and resumes the audio output pulling zuvo_web_audio_pull; must run inside a
+// user's click or key press (the browser's autoplay rule). Later calls only resume it.
+void zuvo_web_audio_start();
+// Mounts the browser's stored files (IndexedDB) at `folder`, loads them, copies the packed
+// data files from `data` beside them (never stored), and makes `folder` the working
+// directory. Yields until the stored files are in.
+void zuvo_web_records_mount(const char* folder, const char* data);
+// Stores the mounted folder again when a file in it was written, renamed or removed since
+// the last store; called once per presented frame.
+void zuvo_web_records_flush();
+// Tells the page the game has ended with `code`, once the stored files are written.
+void zuvo_web_ended(int code);
+}

@@ -1,7 +1,0 @@
-// Frame dumps as PNG files.
-#pragma once
-#include <cstdint>
-#include <string>
-
-// Writes 0x00RRGGBB pixels (`width` per row, top row first) as an RGB PNG; false on failure.
-bool png_write(const std::string& path, const std::uint32_t* pixels, int width, int height);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the web version (web/build.sh) and serves its page on this machine only, at
+# http://127.0.0.1:8000/ or, when that port is taken, the next free one; Ctrl+C stops it.
+#
+#   web/serve.sh [--native DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/web/build.sh" "$@" zuvo_web
+page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
+port="$(python3 "$root/web/free_port.py" 8000)"
+echo "Zuvo in the browser: http://127.0.0.1:$port/"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
