@@ -5,6 +5,8 @@
 
 #include <vector>
 
+bool png_available() { return true; }
+
 bool png_write(const std::string& path, const std::uint32_t* pixels, int width, int height) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
