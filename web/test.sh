@@ -32,3 +32,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 node "$root/web/page_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
+
+# The same game bit for bit: zuvo-replay natively and as WebAssembly under node.
+"$root/web/replay_check.sh" --native "$native"
