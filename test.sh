@@ -13,6 +13,9 @@ ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
 # headless Chromium against the native game.
 web/build.sh
 web/test.sh
+# The Debian package: lintian, its desktop entry, metainfo and manual page; then installed on
+# this machine, played through its desktop entry and removed again.
+tools/install/check_package.sh build
 
 # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked
 # at every exit; then each fuzzer for a short while over its corpus (fuzz/run.sh).
