@@ -62,6 +62,10 @@ void buttons_build() {
 
 }  // namespace
 
+const char* game_picture_file(int number) {
+  return number >= 0 && number < 25 ? sprite_files[number].name : nullptr;
+}
+
 void game_startup() {
   game = GameState{};
   engine_start();

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // The shipped program runs on any x86-64: the row loops get an AVX2 copy chosen at load time.
 // Not with clang, whose clones are not reached through the plain declaration other files call.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -16,10 +20,36 @@
 namespace {
 constexpr int chunk_pixels = 256;
 
+#if defined(__wasm_simd128__)
+// For WebAssembly the vectoriser widens these lanes to 32 bits; in 16-bit lanes by hand
+// one instruction does twice the bytes. The same sums as the loop below.
+int mix_bytes_simd128(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels, int bytes,
+                      int alpha) {
+  const v128_t a = wasm_u8x16_splat(static_cast<std::uint8_t>(alpha));
+  const v128_t rest = wasm_u8x16_splat(static_cast<std::uint8_t>(255 - alpha));
+  const v128_t half = wasm_u16x8_splat(128);
+  auto divide = [](v128_t t) { return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8); };
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    const v128_t p = wasm_v128_load(pixels + i), t = wasm_v128_load(texels + i);
+    const v128_t low = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_low_u8x16(t, a),
+                                                     wasm_u16x8_extmul_low_u8x16(p, rest)), half);
+    const v128_t high = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_high_u8x16(t, a),
+                                                      wasm_u16x8_extmul_high_u8x16(p, rest)), half);
+    wasm_v128_store(mixed + i, wasm_u8x16_narrow_i16x8(divide(low), divide(high)));
+  }
+  return i;
+}
+#endif
+
 void mix_bytes(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels, int bytes,
                int alpha) {
   const std::uint16_t a = static_cast<std::uint16_t>(alpha), rest = static_cast<std::uint16_t>(255 - alpha);
-  for (int i = 0; i < bytes; ++i) {
+  int i = 0;
+#if defined(__wasm_simd128__)
+  i = mix_bytes_simd128(mixed, pixels, texels, bytes, alpha);
+#endif
+  for (; i < bytes; ++i) {
     // Exact round(t / 255) for t below 65536.
     std::uint16_t t = static_cast<std::uint16_t>(texels[i] * a + pixels[i] * rest + 128);
     mixed[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);

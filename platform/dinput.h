@@ -137,11 +137,14 @@ class IDirectInputDevice7 : public EventListener {
   HRESULT Unacquire();  // DI_NOEFFECT when not acquired
 
   // The device's current state in its data format (`size` must be the format's data size).
-  // Axes of a mouse are the movement since the previous read.
+  // Axes of a mouse are the movement since the previous read; a key pressed and let go
+  // since the previous read reads down.
   HRESULT GetDeviceState(DWORD size, void* data);
   // Takes up to *count buffered events (oldest first) into `data` and sets *count to the
-  // number taken; `object_size` is sizeof(DIDEVICEOBJECTDATA), flags 0. DI_BUFFEROVERFLOW
-  // when more events arrived than the buffer holds: what was buffered is then dropped.
+  // number taken; `object_size` is sizeof(DIDEVICEOBJECTDATA), flags 0. A button's events
+  // after its press in the same read wait for the next read, so every press ends some read
+  // down. DI_BUFFEROVERFLOW when more events arrived than the buffer holds: what was
+  // buffered is then dropped.
   HRESULT GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags);
 
   void event_handle(const Event& event) override;
@@ -171,6 +174,9 @@ class IDirectInputDevice7 : public EventListener {
  private:
   void acquisition_end(bool lost);
   bool window_in_front() const;
+  // Moves up to `room` buffered events into `data`, holding back a button's events after
+  // its press; returns how many.
+  DWORD buffer_take(DIDEVICEOBJECTDATA* data, DWORD room);
 
   const DIDATAFORMAT& standard_format_;
   ULONG references_ = 1;

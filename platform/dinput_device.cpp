@@ -2,6 +2,7 @@
 // the foreground rule, the state read and the event buffer.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/dinput.h"
 #include "platform/fault.h"
@@ -119,17 +120,36 @@ HRESULT IDirectInputDevice7::GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA
   events_pump();
   if (!acquired_) return std::exchange(lost_, false) ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
   if (fault_should_fail("GetDeviceData")) return DIERR_GENERIC;
-  const DWORD taken = static_cast<DWORD>(std::min<std::size_t>(*count, buffer_.size()));
-  for (DWORD i = 0; i < taken; ++i) data[i] = buffer_[i].event;
-  *count = taken;
   if (overflow_) {
+    *count = static_cast<DWORD>(std::min<std::size_t>(*count, buffer_.size()));
+    for (DWORD i = 0; i < *count; ++i) data[i] = buffer_[i].event;
     buffer_.clear();
     overflow_ = false;
     return DI_BUFFEROVERFLOW;
   }
-  buffer_.erase(buffer_.begin(), buffer_.begin() + taken);
-  events_read(data, taken);
+  *count = buffer_take(data, *count);
+  events_read(data, *count);
   return DI_OK;
+}
+
+// A button pressed and let go between two reads would end both reads up, its press never
+// seen by a reader that keeps only the state the events leave: after a button's press, its
+// later events wait for the next read. Axes and other buttons are taken as they come.
+DWORD IDirectInputDevice7::buffer_take(DIDEVICEOBJECTDATA* data, DWORD room) {
+  std::vector<DWORD> pressed;
+  DWORD taken = 0;
+  for (auto it = buffer_.begin(); it != buffer_.end() && taken < room;) {
+    const DWORD object = it->event.dwOfs;
+    const bool button = !it->merge;
+    if (button && std::find(pressed.begin(), pressed.end(), object) != pressed.end()) {
+      ++it;
+      continue;
+    }
+    if (button && (it->event.dwData & 0x80)) pressed.push_back(object);
+    data[taken++] = it->event;
+    it = buffer_.erase(it);
+  }
+  return taken;
 }
 
 void IDirectInputDevice7::event_handle(const Event& event) {

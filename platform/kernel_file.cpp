@@ -1,10 +1,14 @@
-// Kernel files over POSIX descriptors, with the access rights and dispositions of CreateFileA.
+// Kernel files over POSIX descriptors, with the access rights and dispositions of CreateFileA;
+// a file that is emptied and written again is replaced atomically.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "platform/fault.h"
@@ -15,6 +19,11 @@ struct OpenFile {
   int fd;
   bool can_read;
   bool can_write;
+  // A replacement (CREATE_ALWAYS, TRUNCATE_EXISTING) is written to `temporary` beside
+  // `target` and renamed over it at close, unless a write failed.
+  std::string target;
+  std::string temporary;
+  bool write_failed = false;
 };
 
 // Handles are checked against the files still open, so a stale or foreign handle fails
@@ -51,6 +60,51 @@ int access_flags(bool read, bool write) {
 void set_out(DWORD* out, DWORD value) {
   if (out) *out = value;
 }
+
+// Opens the file that will replace `name`: a new one beside it (beside what a link points
+// to), named after it and unused, with the mode of the file it replaces. Emptying in place
+// would leave an empty or short file to whoever reads it (or to a crash) before the writes
+// are done; this way the name holds the old bytes until the close puts the new ones there.
+int replacement_open(const char* name, DWORD disposition, OpenFile& file) {
+  const int rights = W_OK | (file.can_read ? R_OK : 0);
+  struct stat old {};
+  const bool exists = ::stat(name, &old) == 0;
+  if (!exists && (disposition == TRUNCATE_EXISTING || errno != ENOENT)) return -1;
+  // The same refusals as emptying it in place: directories, files without the rights asked.
+  if (exists && (!S_ISREG(old.st_mode) || ::access(name, rights) != 0)) return -1;
+  char resolved[PATH_MAX];
+  file.target = exists && ::realpath(name, resolved) ? resolved : name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    file.temporary = file.target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(file.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (exists) ::fchmod(fd, old.st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  file.temporary.clear();
+  return -1;
+}
+
+// The replacement's bytes reach the disk before its name does, so the target holds the old
+// bytes or the new ones at any instant, a power loss included (the directory is not synced:
+// a rename lost with the power leaves the old record, which is whole). After a failed write,
+// sync or close the old file stays.
+bool replacement_finish(OpenFile& file, bool failed) {
+  const bool written = !failed && !file.write_failed && ::fsync(file.fd) == 0;
+  const bool closed = ::close(file.fd) == 0;
+  if (!written || !closed || ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    ::unlink(file.temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+BOOL write_failed(OpenFile& file) {
+  file.write_failed = true;
+  return FALSE;
+}
 }  // namespace
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
@@ -64,17 +118,19 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
       (disposition == TRUNCATE_EXISTING && !write)) {
     return INVALID_HANDLE_VALUE;
   }
-  // O_TRUNC on a read-only descriptor is undefined, so a read-only CREATE_ALWAYS opens for
-  // both; the handle still may not write.
-  const bool open_write = write || (flags & O_TRUNC);
-  const int fd = ::open(name, flags | access_flags(read || !open_write, open_write) | O_CLOEXEC, 0666);
-  if (fd < 0) return INVALID_HANDLE_VALUE;
+  // A replacement opens for both (it starts empty); the handle still may only do what it
+  // asked for.
+  auto* file = new OpenFile{-1, read, write, {}, {}, false};
+  file->fd = (flags & O_TRUNC) ? replacement_open(name, disposition, *file)
+                               : ::open(name, flags | access_flags(read, write) | O_CLOEXEC, 0666);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // directories are not files here
-    ::close(fd);
+  if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Directories are not files here.
+    if (file->fd >= 0) ::close(file->fd);
+    if (!file->temporary.empty()) ::unlink(file->temporary.c_str());
+    delete file;
     return INVALID_HANDLE_VALUE;
   }
-  auto* file = new OpenFile{fd, read, write};
   std::lock_guard guard(files_lock);
   open_files().insert(file);
   return file;
@@ -103,10 +159,8 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD bytes_to_write, DWORD* b
                void* overlapped) {
   set_out(bytes_written, 0);
   OpenFile* file = file_of(handle);
-  if (!file || !file->can_write || overlapped || (!buffer && bytes_to_write) ||
-      fault_should_fail("WriteFile")) {
-    return FALSE;
-  }
+  if (!file || !file->can_write || overlapped || (!buffer && bytes_to_write)) return FALSE;
+  if (fault_should_fail("WriteFile")) return write_failed(*file);
   DWORD done = 0;
   while (done < bytes_to_write) {
     const ssize_t put =
@@ -114,7 +168,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD bytes_to_write, DWORD* b
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       set_out(bytes_written, done);
-      return FALSE;
+      return write_failed(*file);
     }
     done += static_cast<DWORD>(put);
   }
@@ -157,8 +211,11 @@ BOOL CloseHandle(HANDLE handle) {
     std::lock_guard guard(files_lock);
     open_files().erase(file);
   }
-  ::close(file->fd);
-  delete file;
   // A failed close still gives the handle up, as close(2) does: nobody could close it later.
-  return fault_should_fail("CloseHandle") ? FALSE : TRUE;
+  const bool failed = fault_should_fail("CloseHandle");
+  bool done = true;
+  if (file->temporary.empty()) ::close(file->fd);
+  else done = replacement_finish(*file, failed);
+  delete file;
+  return failed || !done ? FALSE : TRUE;
 }

@@ -8,6 +8,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define PIXEL_KERNELS_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define PIXEL_KERNELS_WASM 1
 #endif
 
 namespace {
@@ -28,6 +31,25 @@ void expand_bgr_portable(std::uint8_t* dest, const std::uint8_t* source, int cou
     dest[4 * i + 3] = 0;
   }
 }
+
+#if PIXEL_KERNELS_WASM
+
+// The vectoriser leaves the keyed copy's conditional store alone: a select of whole lanes.
+void copy_keyed_simd128(std::uint32_t* dest, const std::uint32_t* source, int count, std::uint32_t key,
+                        std::uint32_t mask) {
+  const v128_t keys = wasm_i32x4_splat(static_cast<int>(key));
+  const v128_t masks = wasm_i32x4_splat(static_cast<int>(mask));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const v128_t pixels = wasm_v128_load(source + i);
+    const v128_t old = wasm_v128_load(dest + i);
+    const v128_t keyed = wasm_i32x4_eq(wasm_v128_and(pixels, masks), keys);
+    wasm_v128_store(dest + i, wasm_v128_bitselect(old, pixels, keyed));
+  }
+  copy_keyed_portable(dest + i, source + i, count - i, key, mask);
+}
+
+#endif
 
 #if PIXEL_KERNELS_X86
 
@@ -174,6 +196,9 @@ bool kernels_pick(std::string_view level, Kernels& kernels) {
   if (!__builtin_cpu_supports("avx512f")) return best;
   kernels.copy_keyed = copy_keyed_rect<copy_keyed_avx512>;
   return best || level == "avx512";
+#elif PIXEL_KERNELS_WASM
+  kernels.copy_keyed = copy_keyed_rect<copy_keyed_simd128>;
+  return level == "best" || level == "simd128";
 #else
   return level == "best";
 #endif

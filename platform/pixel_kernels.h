@@ -16,5 +16,6 @@ void pixel_rect_fill(std::uint8_t* dest, int pitch, int width, int height, std::
 void pixel_row_expand_bgr(std::uint8_t* dest, const std::uint8_t* source, int count);
 
 // Tests: restricts the kernels to one instruction set ("portable", "sse2", "ssse3", "avx2",
-// "avx512") or, with null, the best one again. False when the processor lacks it.
+// "avx512"; "simd128" in WebAssembly) or, with null, the best one again. False when the
+// processor lacks it.
 bool pixel_kernels_use(const char* level);

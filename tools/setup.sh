@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick python3
   dpkg-dev file lintian desktop-file-utils appstream man-db
   chromium
+  emscripten binaryen node-acorn
 )
 
 missing=()

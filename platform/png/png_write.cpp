@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+bool png_available() { return true; }
+
 bool png_write(const char* path, const std::uint32_t* pixels, int width, int height) {
   if (!path || !pixels || width < 1 || height < 1) return false;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

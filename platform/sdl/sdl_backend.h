@@ -1,16 +1,17 @@
 // The SDL2 backend: one borderless desktop-sized window showing the 800 x 600 picture
 // scaled sharply with its aspect kept (on the GPU, or on the CPU where there is none),
-// presentation paced to 60 Hz (the display's vertical blank or an emulated one), keyboard (as DirectInput scan codes), mouse, focus and close events, and an audio
-// device pulling from the attached source. Alt+Enter toggles a window; F12 saves a PNG.
+// presentation paced to 60 Hz (the display's vertical blank or an emulated one), keyboard
+// (as DirectInput scan codes), mouse, focus and close events, and an audio device pulling
+// from the attached source. Alt+Enter toggles a window; F12 saves a PNG.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_scaler.h"
 #include "platform/sdl/sdl_view.h"
-#include "platform/sdl/sdl_keymap.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -61,7 +62,7 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;  // null: the CPU path, through the window surface
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
-  std::vector<std::uint32_t> frame_;  // the last presented picture, for screenshots
+  std::vector<std::uint32_t> frame_;  // the last presented picture (screenshots, redraws)
   int frame_width_ = 0, frame_height_ = 0;
   // The CPU path: the window surface last drawn into, where the picture sits in it and
   // whether the whole window is to be pushed (bars too) rather than the picture alone.

@@ -50,8 +50,9 @@ bool renderer_accelerated(SDL_Renderer* renderer) {
   return name && !software_rasteriser(reinterpret_cast<const char*>(name));
 }
 
-// Tried on a hidden window of its own, which takes the OpenGL library with it when it
-// goes, so that a software rasteriser found there does not stay in the game's window.
+// SDL lists its OpenGL renderers as accelerated whatever draws underneath, so where a GPU
+// device exists one is made and asked. On a hidden window of its own: the game's window
+// stays free of OpenGL when the answer is no (the library itself may stay loaded).
 bool accelerated_renderer_exists() {
   if (!gpu_device_openable()) return false;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
@@ -90,7 +91,7 @@ bool display_near_60_hz(SDL_Window* window) {
 //   path: the picture scaled into the window surface (sdl_scaler.h). An OpenGL software
 //   rasteriser costs several times the processor time and about 70 MB more memory for the
 //   same picture, so none is loaded when no GPU device can be opened;
-// - failing that, whatever renderer SDL picks, as before.
+// - failing that, the renderer SDL picks itself.
 bool SdlBackend::presentation_start() {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const bool renderer_asked = asked && *asked;

@@ -47,18 +47,21 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
 
 // Blank n falls at start + n / 60 s. The browser draws at its animation frames, whatever
 // the monitor's rate: wait for the first one within half a blank of this frame's blank.
-// Where they come slower than 60 a second the game catches up without waiting, yielding
-// at least every third frame so that the page stays alive; a frame late by more than two
-// blanks (a hidden tab, a slow machine) starts a new schedule.
+// Where they come slower than 60 a second, or late (a busy machine), the game catches up
+// without waiting, yielding at least every fourth frame so that the page stays alive; a
+// frame late by more than six blanks (a hidden tab, a machine too slow) starts a new
+// schedule instead of rushing.
 void WebBackend::pace() {
+  constexpr std::uint64_t late_blanks = 6;
+  constexpr int unshown_most = 3;
   double now = emscripten_get_now();
-  if (blank_count_ == 0 || now > schedule_start_ + (blank_count_ + 2) * blank_ms) {
+  if (blank_count_ == 0 || now > schedule_start_ + (blank_count_ + late_blanks) * blank_ms) {
     schedule_start_ = now;
     blank_count_ = 0;
   }
   ++blank_count_;
   const double blank = schedule_start_ + blank_count_ * blank_ms;
-  if (now >= blank - blank_ms / 2 && frames_unshown_ < 2) {
+  if (now >= blank - blank_ms / 2 && frames_unshown_ < unshown_most) {
     ++frames_unshown_;
     return;
   }

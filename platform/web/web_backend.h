@@ -47,7 +47,6 @@ class WebBackend final : public Backend {
   void input_listen();  // web_input.cpp
   void pace();
   double picture_scale() const;  // CSS pixels of the canvas per picture pixel
-  void pointer_move(int dx, int dy);
 
   std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
   int frame_width_ = 800, frame_height_ = 600;
@@ -58,7 +57,6 @@ class WebBackend final : public Backend {
   std::deque<Event> events_;
   unsigned char key_sent_[256] = {};  // per place-bound key, the code its press sent
   double rest_x_ = 0, rest_y_ = 0;    // sub-pixel remainders of relative motion
-  int pointer_x_ = 0, pointer_y_ = 0;  // where the game's pointer is (it starts at 0, 0)
   bool locked_ = false;
   bool capture_wanted_ = false;
   bool focused_ = true;  // as the game was told last

@@ -2,6 +2,7 @@
 // user's first click or key, which may start the sound and lock the pointer.
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/web/web_backend.h"
@@ -151,28 +152,18 @@ void WebBackend::pointer_relative(double css_dx, double css_dy) {
   const int dx = static_cast<int>(rest_x_), dy = static_cast<int>(rest_y_);
   rest_x_ -= dx;
   rest_y_ -= dy;
-  pointer_move(dx, dy);
+  if (dx != 0 || dy != 0) event_push(EventKind::mouse_move, 0, dx, dy);
 }
 
 // Without the lock (and for touch) the game's pointer goes to the place under the system
-// pointer: the move from where the game's pointer is now.
+// pointer, in picture pixels.
 void WebBackend::pointer_absolute(double css_x, double css_y) {
   const double scale = picture_scale();
-  const int x = static_cast<int>(std::floor(css_x / scale));
-  const int y = static_cast<int>(std::floor(css_y / scale));
-  pointer_move(x - pointer_x_, y - pointer_y_);
-}
-
-// Follows the game's pointer as the mouse reader keeps it: inside the picture.
-void WebBackend::pointer_move(int dx, int dy) {
-  if (dx == 0 && dy == 0) return;
-  const auto inside = [](int position, int movement, int size) {
-    const int moved = position + movement;
-    return moved >= size ? size - 1 : moved < 0 ? 0 : moved;
-  };
-  pointer_x_ = inside(pointer_x_, dx, frame_width_);
-  pointer_y_ = inside(pointer_y_, dy, frame_height_);
-  event_push(EventKind::mouse_move, 0, dx, dy);
+  Event event;
+  event.kind = EventKind::mouse_position;
+  event.x = std::clamp(static_cast<int>(std::floor(css_x / scale)), 0, frame_width_ - 1);
+  event.y = std::clamp(static_cast<int>(std::floor(css_y / scale)), 0, frame_height_ - 1);
+  events_.push_back(event);
 }
 
 void WebBackend::focus(bool gained) {

@@ -4,6 +4,7 @@
 mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
+    woken: 0,          // when the last frame wait ended (for the game's work a frame)
     context2d: null,
     audio: null,       // the AudioContext once a click or key has allowed sound
     storeDirty: false, // a stored file changed since the last store
@@ -13,8 +14,9 @@ mergeInto(LibraryManager.library, {
     dataNames: {},     // the packed data files' paths in the folder (never stored)
     stats: function() {
       if (!Module['zuvo']) {
-        Module['zuvo'] = {frames: 0, firstFrameMs: 0, audioState: 'none', audioPeak: 0,
-                          audioCallbacks: 0, audioLatencyMs: 0, ended: false, exitCode: 0};
+        Module['zuvo'] = {frames: 0, firstFrameMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
+                          waits: 0, audioState: 'none', audioPeak: 0, audioCallbacks: 0,
+                          audioLatencyMs: 0, ended: false, exitCode: 0};
       }
       return Module['zuvo'];
     },
@@ -59,15 +61,22 @@ mergeInto(LibraryManager.library, {
     }
     zuvoWeb.context2d.putImageData(image, 0, 0);
     var stats = zuvoWeb.stats();
+    if (zuvoWeb.woken) stats.workMs += performance.now() - zuvoWeb.woken;
+    zuvoWeb.woken = 0;
     if (stats.frames++ === 0) {
       stats.firstFrameMs = performance.now();
       if (Module['onZuvoFirstFrame']) Module['onZuvoFirstFrame']();
     }
   },
 
+  zuvo_web_frame_wait__deps: ['$zuvoWeb'],
   zuvo_web_frame_wait: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      requestAnimationFrame(function(time) { wakeUp(time); });
+      requestAnimationFrame(function(time) {
+        zuvoWeb.stats().waits++;
+        zuvoWeb.woken = performance.now();
+        wakeUp(time);
+      });
     });
   },
 
@@ -127,6 +136,7 @@ mergeInto(LibraryManager.library, {
   zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$IDBFS', '$PATH_FS'],
   zuvo_web_records_mount: function(folderPath, dataPath) {
     var folder = UTF8ToString(folderPath), data = UTF8ToString(dataPath);
+    zuvoWeb.stats().mainMs = performance.now();
     return Asyncify.handleSleep(function(wakeUp) {
       zuvoWeb.folder = folder;
       var names = FS.readdir(data).filter(function(name) {
@@ -167,6 +177,7 @@ mergeInto(LibraryManager.library, {
           FS.writeFile(folder + '/' + name, FS.readFile(data + '/' + name));
         });
         FS.chdir(folder);
+        zuvoWeb.stats().mountedMs = performance.now();
         wakeUp();
       });
     });

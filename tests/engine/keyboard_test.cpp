@@ -23,12 +23,14 @@ TEST_F(KeyboardTest, HeldKeysReadAs128AndReleasedOnesAsZero) {
   struct Case {
     int code, expected;
   };
-  for (Case c : {Case{escape, 128}, {up_arrow, 128}, {keypad_enter, 0}, {letter_a, 0}, {-1, 1}})
+  // Keypad Enter was tapped between two polls: it reads down once.
+  for (Case c : {Case{escape, 128}, {up_arrow, 128}, {keypad_enter, 128}, {letter_a, 0}, {-1, 1}})
     EXPECT_EQ(key_down(c.code), c.expected) << c.code;
 
   send({key(false, escape), key(false, up_arrow)});
   ASSERT_EQ(keyboard_poll(), 1);
   EXPECT_EQ(key_down(escape), 0);
+  EXPECT_EQ(key_down(keypad_enter), 0);
   EXPECT_EQ(key_down(-1), 0);
 }
 

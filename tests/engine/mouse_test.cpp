@@ -53,8 +53,11 @@ TEST_F(MouseTest, ButtonsFollowTheirLastEventOfThePoll) {
   buttons_expect(0, 1, 1);
 }
 
-TEST_F(MouseTest, PressAndReleaseInOnePollEndUp) {
-  send({button(true, left), button(false, left)});
+TEST_F(MouseTest, AClickBetweenTwoPollsReadsDownAtTheFirstAndUpAtTheNext) {
+  send({button(true, left), move(3, 0), button(false, left), move(4, 0)});
+  EXPECT_EQ(mouse_poll(), 1);
+  EXPECT_EQ(mouse_button(1), 1);
+  EXPECT_EQ(mouse_x(), 7) << "movement is not held back";
   EXPECT_EQ(mouse_poll(), 1);
   EXPECT_EQ(mouse_button(1), 0);
 }

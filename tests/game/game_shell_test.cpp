@@ -235,6 +235,12 @@ TEST_F(ShellTest, WhileInactiveNothingIsShownAndTheMenuComesBackWhole) {
   EXPECT_LT(differing, 2000) << "the sprites came back; only the trail moved";
 }
 
+TEST_F(ShellTest, AnEscapeTapShorterThanAFrameEndsTheGame) {
+  const Result result = run(Script{}.down(10, key_escape).up(10, key_escape), 60);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.frames.back().state["frame"], 10);
+}
+
 TEST_F(ShellTest, MusicStartsOnceLooping) {
   Script script;
   script.move_to(1, credits_x, credits_y).click(3).move_to(20, back_x, back_y).click(22);

@@ -153,9 +153,80 @@ TEST_F(DirectInputTest, KeyTableFollowsKeysByScanCode) {
         key(EventKind::key_down, left_logo)});
   BYTE table[256];
   ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
-  for (int code = 0; code < 256; ++code)
-    EXPECT_EQ(table[code], code == 1 || code == up_arrow ? 0x80 : 0) << "code " << code;
+  for (int code = 0; code < 256; ++code)  // keypad Enter's tap reads down once
+    EXPECT_EQ(table[code], code == 1 || code == up_arrow || code == keypad_enter ? 0x80 : 0)
+        << "code " << code;
   EXPECT_EQ(keys->GetDeviceState(255, table), DIERR_INVALIDPARAM);
+}
+
+// Quick taps: what one key (A) or the left button reads after each read, for presses and
+// releases between the reads. Every press reads down at least once; nothing else changes.
+struct TapCase {
+  const char* name;
+  std::vector<const char*> between;  // before each read: 'd' press, 'u' release
+  const char* key_reads;             // the key table's byte: '1' down, '0' up
+  const char* button_reads;          // the button as the buffered events leave it
+};
+
+const TapCase tap_cases[] = {
+    {"tap", {"du", ""}, "10", "10"},
+    {"held", {"d", "", "u", ""}, "1100", "1100"},
+    {"let go and pressed again", {"d", "ud", "u"}, "110", "110"},
+    {"tap then held", {"dud", "u", ""}, "100", "110"},
+    {"double tap", {"dudu", "", ""}, "100", "110"},
+};
+
+class DirectInputTapTest : public DirectInputTest, public testing::WithParamInterface<TapCase> {
+ protected:
+  template <typename Read>
+  std::string reads(EventKind down, EventKind up, int code, Read read) {
+    std::string seen;
+    for (const char* events : GetParam().between) {
+      for (const char* e = events; *e; ++e) feed({{*e == 'd' ? down : up, code, 0, 0}});
+      seen += read() ? '1' : '0';
+    }
+    return seen;
+  }
+};
+
+TEST_P(DirectInputTapTest, KeyTable) {
+  IDirectInputDevice7* keys = keyboard();
+  const std::string seen = reads(EventKind::key_down, EventKind::key_up, 30, [&] {
+    BYTE table[256];
+    EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
+    return table[30] == 0x80;
+  });
+  EXPECT_EQ(seen, GetParam().key_reads);
+}
+
+TEST_P(DirectInputTapTest, BufferedButton) {
+  IDirectInputDevice7* buttons = mouse();
+  bool left = false;
+  const std::string seen = reads(EventKind::mouse_button_down, EventKind::mouse_button_up, 0, [&] {
+    const Read got = read(buttons);
+    EXPECT_EQ(got.result, DI_OK);
+    for (const DIDEVICEOBJECTDATA& event : got.events)
+      if (event.dwOfs == DIMOFS_BUTTON0) left = event.dwData & 0x80;
+    return left;
+  });
+  EXPECT_EQ(seen, GetParam().button_reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, DirectInputTapTest, testing::ValuesIn(tap_cases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+TEST_F(DirectInputTest, ATapIsForgottenWithTheFocus) {
+  IDirectInputDevice7* keys = keyboard();
+  feed({key(EventKind::key_down, 30), key(EventKind::key_up, 30), focus(false), focus(true)});
+  BYTE table[256];
+  EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DIERR_INPUTLOST);
+  ASSERT_EQ(keys->Acquire(), DI_OK);
+  ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
+  EXPECT_EQ(table[30], 0);
 }
 
 TEST_F(DirectInputTest, ForegroundKeyboardIsLostWithTheFocusAndComesBackOnAcquire) {
@@ -188,8 +259,7 @@ TEST_F(DirectInputTest, MouseEventsComeBufferedInOrder) {
                                {DIMOFS_X, static_cast<DWORD>(-3)},
                                {DIMOFS_Y, 2},
                                {DIMOFS_Z, static_cast<DWORD>(-120)},
-                               {DIMOFS_BUTTON0, 0},
-                               {DIMOFS_BUTTON3, 0x80}};
+                               {DIMOFS_BUTTON3, 0x80}};  // the release after the press waits
   ASSERT_EQ(got.events.size(), std::size(expected));
   for (std::size_t i = 0; i < got.events.size(); ++i) {
     EXPECT_EQ(got.events[i].dwOfs, expected[i].offset) << i;
@@ -198,13 +268,16 @@ TEST_F(DirectInputTest, MouseEventsComeBufferedInOrder) {
       EXPECT_GT(got.events[i].dwSequence, got.events[i - 1].dwSequence) << i;
     }
   }
-  EXPECT_EQ(read(pointer).events.size(), 0u);  // taken out by the read
+  got = read(pointer);
+  ASSERT_EQ(got.events.size(), 1u);
+  EXPECT_EQ(got.events[0].dwOfs, DIMOFS_BUTTON0);
+  EXPECT_EQ(got.events[0].dwData, 0u);
+  EXPECT_EQ(read(pointer).events.size(), 0u);  // taken out by the reads
 }
 
 TEST_F(DirectInputTest, ReadTakesOnlyWhatFitsAndLeavesTheRest) {
   IDirectInputDevice7* pointer = mouse();
-  for (int i = 0; i < 5; ++i)
-    feed({button(EventKind::mouse_button_down, 1), button(EventKind::mouse_button_up, 1)});
+  for (int i = 0; i < 5; ++i) feed({move(1, 0), button(EventKind::mouse_button_up, 1)});
   EXPECT_EQ(read(pointer, 4).events.size(), 4u);
   EXPECT_EQ(read(pointer, 24).events.size(), 6u);
 }

@@ -1,6 +1,6 @@
 // zuvo-replay: runs the game on the headless backend with scripted input, writing a trace
-// of the game state per frame, the texts drawn and PNG dumps of the frames. Exits with the
-// game's exit code (0 also when --frames stops it first).
+// of the game state per frame, the texts drawn, checksums and PNG dumps of the frames.
+// Exits with the game's exit code (0 also when --frames stops it first).
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/png/png_write.h"
 #include "tools/replay/autopilot.h"
+#include "tools/replay/frame_sum.h"
 #include "tools/replay/options.h"
 #include "tools/replay/replay_backend.h"
 #include "tools/replay/script.h"
@@ -32,6 +33,7 @@ struct Replay {
   std::unique_ptr<ReplayBackend> backend;
   std::ofstream trace;
   std::ofstream texts;
+  std::ofstream sums;
   std::chrono::steady_clock::time_point started;
 };
 
@@ -54,6 +56,7 @@ void timedemo_report(const Replay& replay, int frames) {
 [[noreturn]] void replay_stop(Replay& replay, int frames) {
   replay.trace.close();
   replay.texts.close();
+  replay.sums.close();
   timedemo_report(replay, frames);
   std::fflush(nullptr);
   _exit(0);
@@ -66,6 +69,12 @@ void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int heig
   if (replay.trace.is_open()) replay.trace << trace_line(frame) << '\n';
   if (replay.texts.is_open()) replay.texts << text_log_line(frame) << '\n';
   text_log_clear();
+  if (replay.sums.is_open()) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%d %016llx\n", frame,
+                  static_cast<unsigned long long>(frame_sum(pixels, width, height)));
+    replay.sums << line;
+  }
   if (!options.png_dir.empty() && frame % options.png_every == 0) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
@@ -83,10 +92,11 @@ bool outputs_open(Replay& replay) {
   const ReplayOptions& options = replay.options;
   if (!options.trace.empty()) replay.trace.open(options.trace);
   if (!options.texts.empty()) replay.texts.open(options.texts);
+  if (!options.sums.empty()) replay.sums.open(options.sums);
   std::error_code no_png_dir;
   if (!options.png_dir.empty()) std::filesystem::create_directories(options.png_dir, no_png_dir);
   return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts) &&
-         !no_png_dir;
+         (options.sums.empty() || replay.sums) && !no_png_dir;
 }
 
 Replay replay;
@@ -120,7 +130,7 @@ int main(int argc, char** argv) {
   }
   if (!script_load(replay)) return 2;
   if (!outputs_open(replay)) {
-    std::cerr << "zuvo-replay: cannot write the trace, the text log or the frame folder\n";
+    std::cerr << "zuvo-replay: cannot write the trace, the text log, the checksums or the frame folder\n";
     return 2;
   }
   if (!replay.options.data.empty() && chdir(replay.options.data.c_str()) != 0) {

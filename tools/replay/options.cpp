@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/png/png_write.h"
+
 namespace {
 
 bool number_parse(const char* text, long long low, long long& value) {
@@ -25,7 +27,8 @@ std::string path_absolute(const char* path) {
 
 const char* options_usage() {
   return "usage: zuvo-replay [--data DIR] [--script FILE] [--frames N] [--seed N] [--trace FILE]\n"
-         "                   [--texts FILE] [--png DIR [--png-every K]] [--autopilot] [--timedemo]\n";
+         "                   [--texts FILE] [--sums FILE] [--png DIR [--png-every K]] [--autopilot]\n"
+         "                   [--timedemo]\n";
 }
 
 bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& error) {
@@ -40,7 +43,8 @@ bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& e
     else if (name == "--script") options.script = path_absolute(value);
     else if (name == "--trace") options.trace = path_absolute(value);
     else if (name == "--texts") options.texts = path_absolute(value);
-    else if (name == "--png") options.png_dir = path_absolute(value);
+    else if (name == "--sums") options.sums = path_absolute(value);
+    else if (name == "--png" && png_available()) options.png_dir = path_absolute(value);
     else if (name == "--frames" && number_parse(value, 0, number)) options.frames = static_cast<int>(number);
     else if (name == "--png-every" && number_parse(value, 1, number)) options.png_every = static_cast<int>(number);
     else if (name == "--seed" && number_parse(value, 0, number) && number <= 0xFFFFFFFFLL) options.seed = static_cast<std::uint32_t>(number);

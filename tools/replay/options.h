@@ -9,6 +9,7 @@ struct ReplayOptions {
   std::string trace;    // JSON lines of game state by frame
   std::string texts;    // JSON lines of the texts drawn by frame
   std::string png_dir;  // frame dumps
+  std::string sums;     // lines of frame number and pixel checksum
   int png_every = 1;
   int frames = -1;      // stop after this many presented frames; -1: when the game ends
   std::uint32_t seed = 0;

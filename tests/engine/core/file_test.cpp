@@ -150,7 +150,7 @@ TEST_F(FileTest, FilesStillOpenAtShutdownReachTheDisk) {
 }
 
 TEST_F(FileTest, LargeWritesGoStraightToTheSystemAfterThePendingBytes) {
-  file_create(1, path("big").c_str());
+  file_open(1, path("big").c_str());  // written in place, so the disk shows every write
   file_write_text(1, "ab");
   const std::string block(5000, 'z');
   EXPECT_EQ(file_write_text(1, block.c_str()), 5000);
@@ -210,12 +210,13 @@ TEST_F(FileTest, FailedCreateLeavesNoFile) {
   EXPECT_EQ(file_create(1, path("").c_str()), 0);  // a directory
 }
 
-// When the file cannot be opened for both, it is emptied and only written.
+// When the file cannot be opened for both, it is emptied and only written; the old bytes
+// stay on the disk until the close puts the new ones there.
 TEST_F(FileTest, CreateFallsBackToEmptyingTheFileForWritingOnly) {
   put("f", "previous contents");
   fault_fail_next("CreateFileA", 1);
   ASSERT_NE(file_create(1, path("f").c_str()), 0);
-  EXPECT_EQ(disk("f"), "");
+  EXPECT_EQ(disk("f"), "previous contents");
   EXPECT_EQ(file_read_long(1), 0);
   EXPECT_EQ(file_write_text(1, "new"), 3);
   file_close(1);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The timedemo natively and built to WebAssembly under node, in one run: the same steered
+# play (Start Game, the autopilot, seed 7) for FRAMES frames, ROUNDS times each, taking
+# turns; prints the frames per second of every run, the best of each and their ratio
+# (goal: the WebAssembly build at least half as fast as the native one). Builds what it needs.
+#
+#   web/bench_replay.sh [--native DIR] [FRAMES [ROUNDS]]     # defaults: build/, 5000, 3
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+native="$root/build"
+if [ "${1:-}" = "--native" ]; then
+  native="$(realpath -m "$2")"
+  shift 2
+fi
+frames="${1:-5000}"
+rounds="${2:-3}"
+web="${ZUVO_WEB_BUILD:-$root/build-web}"
+
+"$root/web/build.sh" --native "$native" zuvo-replay >/dev/null
+cmake --build "$native" -j2 --target zuvo-replay zuvo_data >/dev/null
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+ln -s "$native"/data/*.bmp "$native"/data/*.wav "$work/"
+
+# timedemo PROGRAM...: the frames per second the run reports.
+timedemo() {
+  rm -f "$work/score" "$work/floor" "$work/Round"
+  "$@" --data "$work" --script "$root/web/replay/start.jsonl" --seed 7 --autopilot \
+    --frames "$frames" --timedemo 2>&1 >/dev/null | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p'
+}
+
+best_native=0
+best_wasm=0
+for round in $(seq "$rounds"); do
+  n=$(timedemo "$native/zuvo-replay")
+  w=$(timedemo node --no-experimental-fetch "$web/zuvo-replay.js")
+  echo "round $round: native $n, wasm $w frames per second"
+  best_native=$(awk -v a="$best_native" -v b="$n" 'BEGIN { print (b > a ? b : a) }')
+  best_wasm=$(awk -v a="$best_wasm" -v b="$w" 'BEGIN { print (b > a ? b : a) }')
+done
+awk -v n="$best_native" -v w="$best_wasm" -v f="$frames" 'BEGIN {
+  printf "best of each, %d frames: native %.1f, wasm %.1f frames per second: wasm at %.0f%% of native (goal: 50%%)\n",
+         f, n, w, 100 * w / n }'

@@ -1,0 +1,17 @@
+// Starts the system Chromium headless, with a profile folder kept between starts (for the
+// stored records), for the page's test and benchmark.
+'use strict';
+
+const flags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+function browserLaunch(chromium, profile, viewport) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: process.env.ZUVO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: flags,
+    viewport,
+  });
+}
+
+module.exports = { browserLaunch };

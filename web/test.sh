@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The web page in headless Chromium (web/page_test.js) against a local server on 127.0.0.1:
+# needs the web build (web/build.sh) and the native build's zuvo-replay and data. Installs
+# npm when missing and playwright-core into web/node_modules from web/package-lock.json.
+#
+#   web/test.sh [--native DIR]      # native build: build/ unless given; web: build-web/
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+native="$root/build"
+if [ "${1:-}" = "--native" ]; then
+  native="$(realpath -m "$2")"
+  shift 2
+fi
+page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
+[ -f "$page/zuvo.js" ] || { echo "web/test.sh: no web build in $page (run web/build.sh)" >&2; exit 1; }
+cmake --build "$native" -j2 --target zuvo-replay zuvo_data
+
+"$root/web/node_setup.sh"
+
+work="$(mktemp -d)"
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+port="$(python3 "$root/web/free_port.py" 8100)"
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >"$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do
+  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
+  sleep 0.1
+done
+node "$root/web/page_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
+
+# The same game bit for bit: zuvo-replay natively and as WebAssembly under node.
+"$root/web/replay_check.sh" --native "$native"
