@@ -131,8 +131,15 @@ def calibrate(args, looks, workdir):
 def name_entry(s, looks, broken):
     """Taps the name letter by letter (each tap as short as xdotool makes it; before the
     next, a frame is awaited that has seen the key up, as the game takes one letter per
-    press) and confirms it with a tap of Enter."""
+    press) and confirms it with a tap of Enter. First Enter is pressed and let go with Alt
+    held in between."""
     s.move_to(200, PLAY_Y)  # the pointer's dot clear of the texts, for sync()
+    # Enter, then Alt, then Enter let go: Enter must not stay down, or the name entry's
+    # latch would keep every letter out.
+    for action, key in (("keydown", "Return"), ("keydown", "alt"), ("keyup", "Return"),
+                        ("keyup", "alt")):
+        s.x.xdotool(action, key)
+    s.sync()
     first = min(broken, key=lambda name: screens.TITLE_LINES[name])
     for letter in NAME:
         before = looks.name_lines(s.shot(), screens.RED)[first]
