@@ -33,6 +33,9 @@ in the background): exit code 0 and the run's records saved byte for byte.
 under the X pointer, relative moves carry it along at the same hand speed, the menu works
 with both, and a tap of Escape ends the game.
 
+"elsewhere" starts the game from an empty directory: it finds the build's data beside the
+executable, shows its menu and writes nothing where it was started.
+
 "installed" installs the build into a scratch prefix and starts the launcher from another
 directory: the menu and the records screen show, the record files are made in the player's
 directory under XDG_DATA_HOME, and the installed data is left alone. "package" does the same
@@ -324,6 +327,26 @@ def pointing(args, looks, reader, workdir):
         s.close()
 
 
+def elsewhere(args, looks, reader, workdir):
+    """Started from a directory without its data (as ./build/zuvo from the project's root),
+    the game finds the build's data beside it: its menu shows in full, and nothing is
+    written where it was started."""
+    log("scenario elsewhere: started from an empty directory")
+    empty = os.path.join(workdir, "empty")
+    os.makedirs(empty)
+    s = Session(args.zuvo, workdir, empty, timeout=args.timeout)
+    try:
+        s.wait_screen("the main menu, its pictures found", looks.is_menu)
+        escape_ends(s, "in the main menu")
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+    check(not os.listdir(empty), "nothing is written where the game was started")
+
+
 def installed(args, looks, reader, workdir):
     """cmake --install into a fresh prefix, then the launcher."""
     log("scenario installed: cmake --install, then the launcher")
@@ -386,8 +409,8 @@ def main():
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
     parser.add_argument("--scenario", default="play",
-                        choices=("play", "focus", "close", "sigterm", "pointer", "installed",
-                                 "package"))
+                        choices=("play", "focus", "close", "sigterm", "pointer", "elsewhere",
+                                 "installed", "package"))
     parser.add_argument("--cmake", default="cmake", help="for installed: the cmake to install with")
     parser.add_argument("--build", help="for installed: the build directory to install")
     parser.add_argument("--exec", help="for package: the desktop entry's Exec line")
@@ -404,8 +427,8 @@ def main():
     passed = False
     try:
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
-        scenario = {"installed": installed, "package": package,
-                    "pointer": pointing}.get(args.scenario, play_through)
+        scenario = {"installed": installed, "package": package, "pointer": pointing,
+                    "elsewhere": elsewhere}.get(args.scenario, play_through)
         scenario(args, looks, reader, os.path.join(workdir, args.scenario))
         passed = True
         log("passed")
