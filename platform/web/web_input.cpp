@@ -164,6 +164,7 @@ void WebBackend::pointer_absolute(double css_x, double css_y) {
   event.x = std::clamp(static_cast<int>(std::floor(css_x / scale)), 0, frame_width_ - 1);
   event.y = std::clamp(static_cast<int>(std::floor(css_y / scale)), 0, frame_height_ - 1);
   events_.push_back(event);
+  zuvo_web_event_signal();
 }
 
 void WebBackend::focus(bool gained) {
