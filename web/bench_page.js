@@ -62,6 +62,19 @@ async function visit() {
   console.log(`menu: ${frames} frames presented in ${seconds.toFixed(2)} s, ${(frames / seconds).toFixed(2)} a second ` +
               `(goal >= 59); ${((after[2] - before[2]) / seconds).toFixed(2)} animation frames a second waited for; ` +
               `the game's work ${((after[3] - before[3]) / frames).toFixed(2)} ms a frame`);
+
+  // Sound: a click starts it; the browser asks for 2048 frames at a time at 48 kHz.
+  await page.mouse.click(400, 150);
+  await page.waitForTimeout(1000);
+  const audioSample = () => page.evaluate(() => [Module.zuvo.audioCallbacks, performance.now(), Module.zuvo.frames]);
+  const audioBefore = await audioSample();
+  await page.waitForTimeout(5000);
+  const audioAfter = await audioSample();
+  const audioSeconds = (audioAfter[1] - audioBefore[1]) / 1000;
+  const audio = await page.evaluate(() => Module.zuvo);
+  console.log(`sound: ${audio.audioState}, ${((audioAfter[0] - audioBefore[0]) * 2048 / audioSeconds).toFixed(0)} ` +
+              `frames a second asked of the mixer (48000 wanted), latency ${audio.audioLatencyMs.toFixed(1)} ms ` +
+              `(goal <= 100), ${((audioAfter[2] - audioBefore[2]) / audioSeconds).toFixed(2)} frames presented a second meanwhile`);
   await last.context.close();
 })().catch((error) => {
   console.error(error);
