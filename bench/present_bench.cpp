@@ -95,7 +95,8 @@ SdlBackend* sdl_backend() {
 
 // 600 paced presents; the counters give the spread of the intervals between the moments
 // present returned: their standard deviation and their largest distance from 1/60 s, in
-// milliseconds, and the mean interval.
+// milliseconds, and the mean interval. The CPU time is the whole process's per present
+// (renderer threads too), so it holds up on a busy machine better than the intervals.
 void BM_SdlPacedPresentSpread(benchmark::State& state) {
   SdlBackend* backend = sdl_backend();
   if (!backend) return state.SkipWithError("no X display or no SDL video");

@@ -12,7 +12,8 @@ enum class EventKind {
   key_up,             // code as for key_down
   mouse_move,         // dx, dy: relative movement in screen pixels
   mouse_position,     // x, y: the system pointer's place on the picture, in its pixels (a
-                      // pointer the desktop moves: mice, tablets, touch, virtual machines)
+                      // pointer the desktop moves: mice, tablets, touch, virtual machines);
+                      // width, height: the picture's size (0 when not known)
   mouse_button_down,  // code: 0 left, 1 right, 2 middle, 3 fourth
   mouse_button_up,    // code as for mouse_button_down
   mouse_wheel,        // dy: wheel movement (positive away from the user), in wheel units of 120
@@ -26,6 +27,8 @@ struct Event {
   int dy = 0;
   int x = 0;
   int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // Pulled by the backend's audio thread: fill `frames` frames of interleaved stereo 16-bit

@@ -21,8 +21,14 @@ class MouseDevice final : public IDirectInputDevice7 {
         axis_move(state_.lY, DIMOFS_Y, event.dy);
         return;
       case EventKind::mouse_position:
-        axis_move(state_.lX, DIMOFS_X, event.x - pointer_after_reads(DIMOFS_X, read_x_));
-        axis_move(state_.lY, DIMOFS_Y, event.y - pointer_after_reads(DIMOFS_Y, read_y_));
+        if (event.width > 0 && event.height > 0) {
+          extent_x_ = event.width;
+          extent_y_ = event.height;
+        }
+        axis_move(state_.lX, DIMOFS_X,
+                  event.x - pointer_after_reads(DIMOFS_X, read_x_, extent_x_));
+        axis_move(state_.lY, DIMOFS_Y,
+                  event.y - pointer_after_reads(DIMOFS_Y, read_y_, extent_y_));
         return;
       case EventKind::mouse_wheel:
         axis_move(state_.lZ, DIMOFS_Z, event.dy);
@@ -51,10 +57,10 @@ class MouseDevice final : public IDirectInputDevice7 {
 
   // A place becomes the movement from where the reader's pointer will be once it has read
   // what is buffered. The device follows that pointer as the engine keeps it: each read's
-  // movement added up, never below 0. (Its far edges are the screen's, which the device
-  // does not know; places lie inside the picture, and a backend sends places or movement.)
-  int pointer_after_reads(DWORD offset, int read) const {
-    return held(std::int64_t{read} + static_cast<LONG>(buffered_sum(offset)));
+  // movement added up and held inside the screen, whose size the places bring along (a
+  // reader's screen is the picture the backend shows).
+  int pointer_after_reads(DWORD offset, int read, int extent) const {
+    return held(std::int64_t{read} + static_cast<LONG>(buffered_sum(offset)), extent);
   }
 
   void events_read(const DIDEVICEOBJECTDATA* events, DWORD count) override {
@@ -63,12 +69,14 @@ class MouseDevice final : public IDirectInputDevice7 {
       if (events[i].dwOfs == DIMOFS_X) dx += events[i].dwData;
       if (events[i].dwOfs == DIMOFS_Y) dy += events[i].dwData;
     }
-    read_x_ = held(std::int64_t{read_x_} + static_cast<LONG>(dx));
-    read_y_ = held(std::int64_t{read_y_} + static_cast<LONG>(dy));
+    read_x_ = held(std::int64_t{read_x_} + static_cast<LONG>(dx), extent_x_);
+    read_y_ = held(std::int64_t{read_y_} + static_cast<LONG>(dy), extent_y_);
   }
 
-  static int held(std::int64_t place) {
-    return static_cast<int>(std::clamp<std::int64_t>(place, 0, INT32_MAX));
+  // Inside 0 to extent - 1; only from below while the extent is not known (0).
+  static int held(std::int64_t place, int extent) {
+    const std::int64_t last = extent > 0 ? extent - 1 : INT32_MAX;
+    return static_cast<int>(std::clamp<std::int64_t>(place, 0, last));
   }
 
   void input_release() override {
@@ -90,6 +98,7 @@ class MouseDevice final : public IDirectInputDevice7 {
 
   DIMOUSESTATE state_{};
   int read_x_ = 0, read_y_ = 0;  // the reader's pointer after the reads so far
+  int extent_x_ = 0, extent_y_ = 0;  // the reader's screen, from the latest place
 };
 }  // namespace
 

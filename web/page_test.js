@@ -215,6 +215,31 @@ async function recordsScreenCheck(page, name, records) {
   page = await pageOpen(context);
   const restarted = await recordsInPage(page);
   check('the records back after a browser restart', JSON.stringify(restarted) === JSON.stringify(saved));
+
+  // A lost focus pauses the game (no frames) until it comes back.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await page.waitForTimeout(300);
+  const paused = await frames(page);
+  await page.waitForTimeout(500);
+  const pausedAfter = await frames(page);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await framesWait(page, 10);
+  check('no frames while the focus is away, frames again when it is back', pausedAfter - paused <= 1,
+        `${pausedAfter - paused} frames in 0.5 s away`);
+
+  // With the pointer given back to the browser, Escape reaches the game and ends it; the
+  // page then offers to play again.
+  await click(page, 400, 300);
+  await page.evaluate(() => document.exitPointerLock());
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => Module.zuvo.ended, null, { timeout: 10000 });
+  await page.keyboard.up('Escape');
+  const again = await page.locator('#again').isVisible();
+  check('Escape ends the game and the page offers to play again', again);
+  await page.locator('#again').click();
+  await page.waitForFunction(() => window.Module && Module.zuvo && Module.zuvo.frames > 10 && !Module.zuvo.ended,
+                             null, { timeout: 30000 });
+  check('play again starts the game anew', true);
   await context.close();
 
   check('no console errors', consoleErrors.length === 0, consoleErrors.join(' | '));

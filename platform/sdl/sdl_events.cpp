@@ -89,6 +89,8 @@ bool SdlBackend::pointer_place(int x, int y, Event& out) {
   out.kind = EventKind::mouse_position;
   out.x = place.x;
   out.y = place.y;
+  out.width = frame_width_;
+  out.height = frame_height_;
   return true;
 }
 

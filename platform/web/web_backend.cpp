@@ -77,10 +77,10 @@ bool WebBackend::event_poll(Event& out) {
   return true;
 }
 
-// The browser's turn until an event handler has queued something; the page never closes
-// the game itself, so this waits as long as the game is in the background.
+// The browser's turn, with no timer running, until an event handler has queued something;
+// the page never closes the game itself, so this waits as long as it is in the background.
 void WebBackend::event_wait() {
-  while (events_.empty()) emscripten_sleep(static_cast<unsigned>(blank_ms));
+  while (events_.empty()) zuvo_web_event_wait();
 }
 
 void WebBackend::event_push(EventKind kind, int code, int dx, int dy) {
@@ -90,6 +90,7 @@ void WebBackend::event_push(EventKind kind, int code, int dx, int dy) {
   event.dx = dx;
   event.dy = dy;
   events_.push_back(event);
+  zuvo_web_event_signal();
 }
 
 // The browser locks the pointer only in a user's click: the wish waits for the next one

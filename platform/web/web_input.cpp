@@ -163,7 +163,10 @@ void WebBackend::pointer_absolute(double css_x, double css_y) {
   event.kind = EventKind::mouse_position;
   event.x = std::clamp(static_cast<int>(std::floor(css_x / scale)), 0, frame_width_ - 1);
   event.y = std::clamp(static_cast<int>(std::floor(css_y / scale)), 0, frame_height_ - 1);
+  event.width = frame_width_;  // the screen the mouse keeps the reader's pointer in
+  event.height = frame_height_;
   events_.push_back(event);
+  zuvo_web_event_signal();
 }
 
 void WebBackend::focus(bool gained) {

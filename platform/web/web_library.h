@@ -8,6 +8,10 @@ void zuvo_web_canvas_show(const std::uint32_t* rgba, int width, int height);
 // Yields to the browser until its next animation frame; that frame's time in milliseconds
 // (the clock of emscripten_get_now). Asyncify unwinds and rewinds the caller around it.
 double zuvo_web_frame_wait();
+// Yields to the browser until zuvo_web_event_signal is called (Asyncify, as frame_wait).
+void zuvo_web_event_wait();
+// Lets a zuvo_web_event_wait return once the running event handler is done.
+void zuvo_web_event_signal();
 void zuvo_web_title(const char* text);
 // Creates and resumes the audio output pulling zuvo_web_audio_pull; must run inside a
 // user's click or key press (the browser's autoplay rule). Later calls only resume it.

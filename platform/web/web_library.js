@@ -5,6 +5,7 @@ mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
     woken: 0,          // when the last frame wait ended (for the game's work a frame)
+    eventWake: null,   // resumes the game waiting for an event
     context2d: null,
     audio: null,       // the AudioContext once a click or key has allowed sound
     storeDirty: false, // a stored file changed since the last store
@@ -78,6 +79,21 @@ mergeInto(LibraryManager.library, {
         wakeUp(time);
       });
     });
+  },
+
+  zuvo_web_event_wait__deps: ['$zuvoWeb'],
+  zuvo_web_event_wait: function() {
+    return Asyncify.handleSleep(function(wakeUp) { zuvoWeb.eventWake = wakeUp; });
+  },
+
+  // Called from an event handler, itself running in the wasm code: the waiting game goes on
+  // from a task of its own, after the handler has returned.
+  zuvo_web_event_signal__deps: ['$zuvoWeb'],
+  zuvo_web_event_signal: function() {
+    var wake = zuvoWeb.eventWake;
+    if (!wake) return;
+    zuvoWeb.eventWake = null;
+    setTimeout(wake, 0);
   },
 
   zuvo_web_title: function(text) {

@@ -1,11 +1,33 @@
 """One run of play, from its first frame to the game-over lines, steered from outside."""
 
+import contextlib
 import subprocess
 import time
 
 STEER_LOW, STEER_HIGH = 55, 105  # pointer x that keeps the figure over the stacked floors
 PLAY_Y = 150  # the pointer's height in play, clear of the texts
 GOAL_SECONDS = 4  # of steering over the floors before the figure is let fall
+IDLE_SECONDS = 2  # over which the game's processor use is measured while in the background
+IDLE_SHARE = 0.05  # of one core, at most, while it waits in the background
+
+
+@contextlib.contextmanager
+def focus_taken(s):
+    """Another window, raised over the middle of the screen and given the focus for as long
+    as the block runs; yields its window id."""
+    thief = subprocess.Popen(["xmessage", "-title", "focus-thief", "-geometry",
+                              "360x120+220+240", "Zuvo has lost the focus"], env=s.x.env(),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = s.x.xdotool_output("search", "--sync", "--name", "^focus-thief$")
+        check(found, "the other window appeared")
+        window = found.split()[0]
+        s.x.xdotool("windowraise", window)
+        s.x.xdotool("windowfocus", "--sync", window)
+        yield window
+    finally:
+        thief.terminate()
+        thief.wait()
 
 
 def check(condition, what):
@@ -108,28 +130,23 @@ class Play:
 
     def focus_away_and_back(self):
         """Another window takes the focus: the game must stop presenting (its display is
-        lost). Focused again, it must go on, its sprites restored pixel for pixel."""
+        lost) and wait without using the processor. Focused again, it must go on from where
+        it stopped (the counters of its first new frame are those of its last one), its
+        sprites restored pixel for pixel."""
         s, looks = self.s, self.looks
+        before, read_at = self.readable_counters()
         log("focus: another window raised and focused")
-        thief = subprocess.Popen(["xmessage", "-title", "focus-thief", "-geometry",
-                                  "360x120+220+240", "Zuvo has lost the focus"], env=s.x.env(),
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            found = s.x.xdotool_output("search", "--sync", "--name", "^focus-thief$")
-            check(found, "the other window appeared")
-            thief_window = found.split()[0]
-            s.x.xdotool("windowraise", thief_window)
-            s.x.xdotool("windowfocus", "--sync", thief_window)
-            self.wait_still()
-            log("focus: the game stopped presenting; the other window lowered, focus given back")
+        with focus_taken(s) as thief_window:
+            lost_after = time.monotonic() - read_at
+            still = self.wait_still()
+            self.check_idle()
+            log("focus: the other window lowered, focus given back")
             s.x.xdotool("windowunmap", "--sync", thief_window)
             game_window = s.x.xdotool_output("search", "--name", "^Zuvo$").split()[0]
             s.x.xdotool("windowraise", game_window)
             s.x.xdotool("windowfocus", "--sync", game_window)
-        finally:
-            thief.terminate()
-            thief.wait()
         shot = s.wait_screen("play presented again, its sprites right", self.sprites_right)
+        self.check_resumed(before, lost_after, still, shot)
         first = looks.lava_offset(shot)
         s.wait_screen("the lava swaying on", lambda sh: looks.lava_offset(sh) not in (None, first))
         self.focus_done = True
@@ -150,9 +167,66 @@ class Play:
             return False
         return bool(looks.game_over_shown(shot) or looks.figures_seen(shot))
 
+    def counters(self, shot):
+        """Score, floor, countdown and round from the picture, None where unreadable."""
+        background = self.looks.play_background(shot)
+        if background is None:
+            return [None] * 4
+        return self.looks.hud_counters(shot, self.reader, background)
+
+    def check_idle(self):
+        s = self.s
+        before = s.cpu_seconds()
+        time.sleep(IDLE_SECONDS)  # a measuring window, not a wait for the game
+        used = s.cpu_seconds() - before
+        log(f"focus: the game used {used:.2f} s of processor time in {IDLE_SECONDS} s away")
+        check(used <= IDLE_SHARE * IDLE_SECONDS,
+              f"the game waits in the background ({used:.2f} s of processor time in "
+              f"{IDLE_SECONDS} s)")
+
+    def readable_counters(self):
+        """The counters from the first picture where the figure leaves them all readable,
+        and when that picture was taken."""
+        deadline = time.monotonic() + self.s.timeout
+        while True:
+            taken = time.monotonic()
+            counters = self.counters(self.s.shot())
+            if None not in counters:
+                return counters, taken
+            check(taken < deadline, "the counters readable in play")
+
+    def check_resumed(self, before, lost_after, still, shot):
+        """The first frame after the focus came back goes on from the last one before: the
+        run not over, the same round, at most one more floor climbed, and the countdown
+        (three a second) on by a frame or two from the still picture; where the figure
+        covers the counters there, from the counters read lost_after seconds before the
+        focus went."""
+        check(not self.looks.game_over_shown(shot), "the run goes on after the focus came back")
+        resumed = self.counters(shot)
+        for _ in range(10):
+            if None not in resumed:
+                break
+            resumed = self.counters(self.s.shot())  # the trail may lie over a counter
+        stopped = self.counters(still)
+        log(f"focus: counters {before} {lost_after:.2f} s before the focus went, {stopped} "
+            f"when the game stopped, {resumed} when it went on")
+        if None in resumed:
+            self.s.save_shot("went-on", shot)
+        check(None not in resumed, "the counters read when play went on")
+        score, floor, countdown, run_round = before
+        slack = 1 + 3 * lost_after  # the countdown's fall until the focus went
+        if None not in stopped:
+            score, floor, countdown, run_round = stopped
+            slack = 0
+        check(resumed[3] == run_round and countdown - slack - 1 <= resumed[2] <= countdown + 1 and
+              floor <= resumed[1] <= floor + 1 + slack and
+              score <= resumed[0] <= score + (run_round + 1) * (1 + slack),
+              f"play went on where it stopped: {before} or {stopped}, then {resumed}")
+
     def wait_still(self, quiet=0.75):
         """Waits until the lava band left and right of the other window has not changed for
-        quiet seconds: the game, whose lava moves every frame, has stopped presenting."""
+        quiet seconds: the game, whose lava moves every frame, has stopped presenting.
+        Returns that still picture."""
         s = self.s
 
         def band():
@@ -166,3 +240,4 @@ class Play:
             now = band()
             if now != last:
                 last, since = now, time.monotonic()
+        return s.last_shot

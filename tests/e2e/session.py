@@ -1,12 +1,13 @@
 """One run of the real zuvo executable on a private X server, driven like a player drives it.
 
-Input goes through xdotool as real X events. The game owns the mouse exclusively (SDL's
-relative mode over XInput2 raw motion), so absolute moves do not reach it: the pointer is
-steered with `mousemove_relative`, which under Xvfb arrives as raw motion of the same size.
-The game's pointer is its own (it starts at (0, 0) and is kept inside the 800 x 600 screen);
-the session first pushes it into the top left corner, where the X pointer clamps too, and
-then keeps both in step. The game reads the mouse and keyboard once per frame, so every
-press is held until the screen shows a frame that has seen it (see sync())."""
+Input goes through xdotool as real X events. The game's pointer lies under the X pointer,
+mapped into its 800 x 600 picture, so both kinds of pointing reach it: `mousemove X Y`
+(absolute, as a tablet, a virtual machine or a remote desktop moves the pointer) and
+`mousemove_relative` (as a mouse does). On a screen at a multiple of the picture's size
+(scale), both are sent in screen pixels, that many per picture pixel. The game reads the
+mouse and keyboard once per frame: a press is either held until the screen shows a frame
+that has seen it (press()), or tapped as xdotool taps keys, a few milliseconds down
+(tap()), which the game must not miss either."""
 
 import os
 import shutil
@@ -16,21 +17,6 @@ import time
 from xscreen import HEIGHT, WIDTH, Xserver, png_write, wait_for
 
 DOT = (0, 100, 175)  # the filled dot the game draws at its pointer
-
-
-def dot_find(shot):
-    """The centre of the game's pointer dot, or None."""
-    wanted = bytes(DOT) * 3
-    xs, ys = [], []
-    at = shot.rgb.find(wanted)
-    while at >= 0 and len(xs) < 400:
-        if at % 3 == 0:
-            xs.append(at // 3 % WIDTH)
-            ys.append(at // 3 // WIDTH)
-        at = shot.rgb.find(wanted, at + 3)
-    if not xs or max(xs) - min(xs) > 12 or max(ys) - min(ys) > 12:
-        return None
-    return (min(xs) + max(xs) + 2) // 2, (min(ys) + max(ys)) // 2
 
 
 def data_copy(generated_data, directory, records=None):
@@ -50,11 +36,12 @@ class Session:
     private X server; it keeps its files in `files` (its working directory: cwd itself
     unless a launcher moves it)."""
 
-    def __init__(self, command, workdir, cwd, files=None, timeout=60, env=None):
+    def __init__(self, command, workdir, cwd, files=None, timeout=60, env=None, scale=1):
         self.workdir = workdir
         self.timeout = timeout
         self.data = files or cwd
-        self.x = Xserver(workdir)
+        self.scale = scale
+        self.x = Xserver(workdir, scale)
         self.audio_path = os.path.join(workdir, "audio.raw")
         environment = self.x.env()
         environment.update(env or {}, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
@@ -111,36 +98,32 @@ class Session:
     # Pointer -------------------------------------------------------------------------------
 
     def move(self, dx, dy):
-        """Moves the game's pointer by (dx, dy), kept inside the screen as the game keeps it."""
-        self.x.xdotool("mousemove_relative", "--", dx, dy)
+        """Moves the pointer by (dx, dy) picture pixels as a mouse does, kept inside the
+        picture as the game keeps it."""
+        self.x.xdotool("mousemove_relative", "--", dx * self.scale, dy * self.scale)
         self.px = min(max(self.px + dx, 0), WIDTH - 1)
         self.py = min(max(self.py + dy, 0), HEIGHT - 1)
 
-    def home(self):
-        """Both pointers into the top left corner, where they agree."""
-        self.move(-2 * WIDTH, -2 * HEIGHT)
-        self.px = self.py = 0
+    def place(self, x, y):
+        """Puts the pointer at (x, y) of the picture as an absolute device does: on the
+        middle of the screen pixels showing that picture pixel."""
+        half = self.scale // 2
+        self.x.xdotool("mousemove", x * self.scale + half, y * self.scale + half)
+        self.px, self.py = x, y
 
-    def move_to(self, x, y, visible=True):
-        """Moves the pointer to (x, y); with visible, until the game's dot shows there. Motion
-        sent before the game has taken the mouse is lost, so a dot that stays elsewhere is
-        found and the rest of the way is sent again."""
-        self.move(x - self.px, y - self.py)
-        if not visible:
-            return
-        deadline = time.monotonic() + self.timeout
-        while True:
-            try:
-                self.wait_screen(f"the pointer at ({x}, {y})", lambda s: self.dot_at(s, x, y),
-                                 timeout=2, save=False)
-                return
-            except TimeoutError:
-                if time.monotonic() > deadline:
-                    raise
-            found = dot_find(self.shot())
-            if found:
-                self.px, self.py = found
-                self.move(x - self.px, y - self.py)
+    def home(self):
+        """The pointer into the top left corner, clear of every button."""
+        self.move_to(0, 0, visible=False, absolute=True)
+
+    def move_to(self, x, y, visible=True, absolute=False):
+        """Moves the pointer to (x, y), by a relative move or (absolute) a placing one; with
+        visible, until the game's dot shows there."""
+        if absolute:
+            self.place(x, y)
+        else:
+            self.move(x - self.px, y - self.py)
+        if visible:
+            self.wait_screen(f"the pointer at ({x}, {y})", lambda s: self.dot_at(s, x, y))
 
     def sync(self):
         """Returns once the screen shows a frame whose input poll saw every event sent before:
@@ -164,6 +147,12 @@ class Session:
     def key_up(self, key):
         self.x.xdotool("keyup", key)
 
+    def tap(self, key, what, test):
+        """Taps key as xdotool does by default (down and up a few milliseconds apart, often
+        between two of the game's frames); returns the picture showing what it must do."""
+        self.x.xdotool("key", key)
+        return self.wait_screen(what, test)
+
     def press(self, key, what, test):
         """Holds key until the screen shows what it must do, then lets it go; returns that
         picture."""
@@ -181,6 +170,14 @@ class Session:
             return os.path.getsize(self.audio_path)
         except OSError:
             return 0
+
+    # Process -------------------------------------------------------------------------------
+
+    def cpu_seconds(self):
+        """Processor time the game has used so far, user and system, from /proc."""
+        with open(f"/proc/{self.game.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     # End -----------------------------------------------------------------------------------
 

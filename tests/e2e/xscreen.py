@@ -21,6 +21,14 @@ class XImage(ctypes.Structure):
                 ("blue_mask", ctypes.c_ulong)]
 
 
+class XClientMessageEvent(ctypes.Structure):
+    # Xlib's XClientMessageEvent with format 32, padded to the size of an XEvent.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
 class Shot(Picture):
     """One picture of the screen: packed R, G, B bytes, row after row."""
 
@@ -30,14 +38,18 @@ class Shot(Picture):
 
 class Xserver:
     """A private Xvfb at the game's own size, so the picture lands 1:1 at the origin and the
-    X pointer and the game's pointer clamp at the same edges."""
+    X pointer and the game's pointer clamp at the same edges; or at a whole multiple of it,
+    where the game shows its picture that many times larger and shots are taken back to
+    the picture's size (one screen pixel of each block)."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, scale=1):
+        self.scale = scale
         read_end, write_end = os.pipe()
         self.log = open(os.path.join(workdir, "xvfb.log"), "wb")
         # -displayfd: the server picks a free display number and writes it to the pipe.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{WIDTH * scale}x{HEIGHT * scale}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_end)
@@ -56,6 +68,11 @@ class Xserver:
                                         ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.xlib.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
         self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xlib.XInternAtom.restype = ctypes.c_ulong
+        self.xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                         ctypes.c_long, ctypes.POINTER(XClientMessageEvent)]
+        self.xlib.XFlush.argtypes = [ctypes.c_void_p]
         self.connection = self.xlib.XOpenDisplay(self.display.encode())
         if not self.connection:
             raise RuntimeError("cannot open " + self.display)
@@ -68,20 +85,29 @@ class Xserver:
         """The root window now, as a Shot (XGetImage: a few milliseconds, where ImageMagick's
         import takes half a second, too slow to poll the screen with)."""
         all_planes, z_pixmap = ctypes.c_ulong(-1).value, 2
-        image = self.xlib.XGetImage(self.connection, self.root, 0, 0, WIDTH, HEIGHT, all_planes,
-                                    z_pixmap)
+        scale = self.scale
+        image = self.xlib.XGetImage(self.connection, self.root, 0, 0, WIDTH * scale,
+                                    HEIGHT * scale, all_planes, z_pixmap)
         if not image:
             raise RuntimeError("XGetImage failed")
         try:
             head = image.contents
             if head.bits_per_pixel != 32 or head.byte_order != 0:
                 raise RuntimeError("unexpected X image layout")
-            raw = ctypes.string_at(head.data, head.bytes_per_line * HEIGHT)
+            raw = ctypes.string_at(head.data, head.bytes_per_line * HEIGHT * scale)
         finally:
             self.xlib.XDestroyImage(image)
         rgb = bytearray(WIDTH * HEIGHT * 3)
         stride = head.bytes_per_line
-        if stride == WIDTH * 4:
+        if scale > 1:
+            step = 4 * scale
+            for y in range(HEIGHT):
+                line = raw[y * scale * stride:y * scale * stride + WIDTH * step]
+                at = y * WIDTH * 3
+                rgb[at:at + WIDTH * 3:3] = line[2::step]
+                rgb[at + 1:at + WIDTH * 3:3] = line[1::step]
+                rgb[at + 2:at + WIDTH * 3:3] = line[0::step]
+        elif stride == WIDTH * 4:
             rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
         else:
             for y in range(HEIGHT):
@@ -91,6 +117,19 @@ class Xserver:
                 rgb[at + 1:at + WIDTH * 3:3] = line[1::4]
                 rgb[at + 2:at + WIDTH * 3:3] = line[0::4]
         return Shot(bytes(rgb))
+
+    def close_request(self, window):
+        """What a window manager's close button (or Alt+F4) sends: a WM_PROTOCOLS client
+        message carrying WM_DELETE_WINDOW, to the window itself."""
+        client_message = 33
+        event = XClientMessageEvent(type=client_message, send_event=1, window=int(window),
+                                    format=32)
+        event.message_type = self.xlib.XInternAtom(self.connection, b"WM_PROTOCOLS", 0)
+        event.data[0] = self.xlib.XInternAtom(self.connection, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        if not self.xlib.XSendEvent(self.connection, int(window), 0, 0, ctypes.byref(event)):
+            raise RuntimeError("XSendEvent failed")
+        self.xlib.XFlush(self.connection)
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env=self.env(), check=True,

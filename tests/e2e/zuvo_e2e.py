@@ -2,23 +2,39 @@
 """End-to-end test: the real zuvo executable, played on a private X server as a person plays
 it, and checked only from outside: screen pictures, record files, exit code, recorded sound.
 
-  zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario play|focus [--keep DIR]
+  zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario SCENARIO [--keep DIR]
   zuvo_e2e.py ... --scenario installed --cmake CMAKE --build BUILD
   zuvo_e2e.py ... --scenario package --exec "EXEC LINE"
 
 Every scenario first starts the game once on record files the test wrote, to learn the
-digit shapes from the records screen (and to see Escape end the program there). Then "play"
-and "focus", in a fresh data directory: the menu; "Records" (all zero); "Back"; "Start
-Game"; steering over the stacked floors until the figure has bounced and faced both ways;
-steering into a column free of floors until it falls out; the game-over lines, the run's
-results and a red title for each record broken; the name "Abc" typed letter by letter and
-confirmed with Enter; M back to the menu; "Records" showing the best results; "Back";
-Escape. Afterwards: exit code 0, the three record files byte for byte, the F12 pictures,
-the music all along and the bounce and fall sounds where they belong in the recorded sound.
+digit shapes from the records screen (and to see a tap of Escape end the program there).
+Then "play" and "focus", in a fresh data directory: the menu; "Records" (all zero); "Back";
+"Start Game" (the buttons pointed at with absolute moves, as a tablet or a virtual
+machine's pointer makes them); steering over the stacked floors (with relative moves, as a
+mouse makes them) until the figure has bounced and faced both ways; steering into a column
+free of floors until it falls out; the game-over lines, the run's results and a red title
+for each record broken; the name "Zya" tapped letter by letter on the X server's US keyboard
+(Z and Y must be the letters on the keys) and confirmed with a tap of Enter; M back to the
+menu; "Records" showing the best results; "Back"; a tap of Escape. Afterwards: exit code 0,
+the three record files byte for byte, the F12 pictures, the music all along and the bounce
+and fall sounds where they belong in the recorded sound.
 
 "focus" also takes the focus away in play (another window raised and focused) and gives it
-back: the game stops presenting while away, then goes on, its sprites restored pixel-exact;
-and it plays a second run, started with N, in which the figure must show pixel-exact too.
+back: the game stops presenting while away and uses next to no processor time, then goes
+on from the very frame where it stopped, its sprites restored pixel-exact; and it plays a
+second run, started with N, in which the figure must show pixel-exact too.
+
+"close" and "sigterm" play one run as "play" does up to the name confirmed, then ask the
+game to close as a window manager's close button does (a WM_DELETE_WINDOW client message)
+or as a logout does (SIGTERM, sent while another window has the focus and the game waits
+in the background): exit code 0 and the run's records saved byte for byte.
+
+"pointer" runs on a screen twice the picture's size: absolute moves put the game's pointer
+under the X pointer, relative moves carry it along at the same hand speed, the menu works
+with both, and a tap of Escape ends the game.
+
+"elsewhere" starts the game from an empty directory: it finds the build's data beside the
+executable, shows its menu and writes nothing where it was started.
 
 "installed" installs the build into a scratch prefix and starts the launcher from another
 directory: the menu and the records screen show, the record files are made in the player's
@@ -33,6 +49,7 @@ import argparse
 import os
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -41,10 +58,10 @@ import tempfile
 import audio
 import screens
 from digits import DigitReader, similarity
-from play import PLAY_Y, Play, check, log
+from play import PLAY_Y, Play, check, focus_taken, log
 from session import Session, data_copy
 
-NAME = "abc"  # typed as A, b, c; avoids Y and Z, which the game reads as a German keyboard
+NAME = "zya"  # typed as Z, y, a: the letters on the keys of the X server's US keyboard
 RECORD_FILES = {"score": "score", "floor": "floor", "round": "Round"}
 SECOND = audio.RATE * audio.FRAME_BYTES  # bytes of recorded sound per second
 
@@ -55,7 +72,7 @@ def record_bytes(value, name):
 
 def point_at_button(s, looks, name, x=None):
     centre_x, y = screens.button_centre(name)
-    s.move_to(centre_x if x is None else x, y)
+    s.move_to(centre_x if x is None else x, y, absolute=True)
     s.wait_screen(f'"{name}" lit under the pointer', lambda shot: looks.hovered(shot, name))
 
 
@@ -76,10 +93,10 @@ def screenshot_key(s, number):
 
 
 def escape_ends(s, where):
-    s.key_down("Escape")
+    """A tap of Escape, as short as xdotool makes it, ends the game."""
+    s.x.xdotool("key", "Escape")
     code = s.wait_exit()
-    s.key_up("Escape")
-    check(code == 0, f"Escape {where} ends zuvo with exit code 0, not {code}")
+    check(code == 0, f"a tap of Escape {where} ends zuvo with exit code 0, not {code}")
 
 
 def calibrate(args, looks, workdir):
@@ -115,18 +132,26 @@ def calibrate(args, looks, workdir):
 
 
 def name_entry(s, looks, broken):
-    """Types the name letter by letter (each held until a frame took it, then released and
-    seen released, as the game takes one letter per press) and confirms it with Enter."""
+    """Taps the name letter by letter (each tap as short as xdotool makes it; before the
+    next, a frame is awaited that has seen the key up, as the game takes one letter per
+    press) and confirms it with a tap of Enter. First Enter is pressed and let go with Alt
+    held in between."""
     s.move_to(200, PLAY_Y)  # the pointer's dot clear of the texts, for sync()
+    # Enter, then Alt, then Enter let go: Enter must not stay down, or the name entry's
+    # latch would keep every letter out.
+    for action, key in (("keydown", "Return"), ("keydown", "alt"), ("keyup", "Return"),
+                        ("keyup", "alt")):
+        s.x.xdotool(action, key)
+    s.sync()
     first = min(broken, key=lambda name: screens.TITLE_LINES[name])
     for letter in NAME:
         before = looks.name_lines(s.shot(), screens.RED)[first]
-        s.press(letter, f"the letter {letter} taken",
-                lambda shot: looks.name_lines(shot, screens.RED)[first] != before)
+        s.tap(letter, f"the letter {letter} taken",
+              lambda shot: looks.name_lines(shot, screens.RED)[first] != before)
         s.sync()
-    shot = s.press("Return", "the name confirmed (titles turn dark red)",
-                   lambda shot: looks.titles(shot, screens.DARK_RED) == broken and
-                   not looks.titles(shot, screens.RED))
+    shot = s.tap("Return", "the name confirmed (titles turn dark red)",
+                 lambda shot: looks.titles(shot, screens.DARK_RED) == broken and
+                 not looks.titles(shot, screens.RED))
     lines = [looks.name_lines(shot, screens.DARK_RED)[name] for name in broken]
     check(lines[0] and all(similarity(lines[0], line) > 0.9 for line in lines),
           "every broken record's name line shows the same name")
@@ -187,6 +212,32 @@ def check_audio(s, marks):
     check(at_end > 0.5, "the fall is heard at the end of the run")
 
 
+def check_record_files(s, best):
+    for key, file in RECORD_FILES.items():
+        with open(os.path.join(s.data, file), "rb") as f:
+            content = f.read()
+        expected = record_bytes(best[key], NAME.capitalize().encode())
+        check(content == expected, f"record file {file} holds {expected!r}, not {content!r}")
+
+
+def close_asked(s, how):
+    """Asks the game to close, as a window manager's close button (or Alt+F4) does, or as a
+    logout does while another window has the focus and the game waits in the background;
+    it must end as Escape ends it."""
+    if how == "close":
+        log("close: WM_DELETE_WINDOW sent to the game's window")
+        window = s.x.xdotool_output("search", "--name", "^Zuvo$").split()
+        check(window, "the game's window found")
+        s.x.close_request(window[0])
+        code = s.wait_exit()
+    else:
+        with focus_taken(s):
+            log("close: SIGTERM sent to the game waiting in the background")
+            s.game.send_signal(signal.SIGTERM)
+            code = s.wait_exit()
+    check(code == 0, f"asked to close ({how}), zuvo ends with exit code 0, not {code}")
+
+
 def play_through(args, looks, reader, workdir):
     focus = args.scenario == "focus"
     log(f"scenario {args.scenario}: a fresh data directory")
@@ -217,6 +268,10 @@ def play_through(args, looks, reader, workdir):
         check(first.bounced, f"the figure bounced, seen as {sorted(first.seen)}")
         check(first.focus_done == focus, "the focus was taken away and given back")
         game_over(s, looks, reader, shot, results, best)
+        if args.scenario in ("close", "sigterm"):
+            close_asked(s, args.scenario)
+            check_record_files(s, best)
+            return
         seen = set(first.seen)
         if focus:
             s.press("n", "a new run after N", lambda sh: not looks.game_over_shown(sh))
@@ -233,11 +288,7 @@ def play_through(args, looks, reader, workdir):
         check_records_screen(s, looks, reader, best)
         escape_ends(s, "in the main menu")
         marks["end"] = s.audio_written()
-        for key, file in RECORD_FILES.items():
-            with open(os.path.join(s.data, file), "rb") as f:
-                content = f.read()
-            expected = record_bytes(best[key], NAME.capitalize().encode())
-            check(content == expected, f"record file {file} holds {expected!r}, not {content!r}")
+        check_record_files(s, best)
         check_audio(s, marks)
     except BaseException:
         if s.last_shot:
@@ -245,6 +296,55 @@ def play_through(args, looks, reader, workdir):
         raise
     finally:
         s.close()
+
+
+def pointing(args, looks, reader, workdir):
+    """On a screen twice the picture's size, the game's pointer lies under the X pointer
+    after absolute moves and keeps there through relative ones; the menu works with both."""
+    log("scenario pointer: a screen twice the picture's size")
+    data = data_copy(args.data, os.path.join(workdir, "data"))
+    s = Session(args.zuvo, workdir, data, timeout=args.timeout, scale=2)
+    try:
+        s.wait_screen("the main menu, twice its size", looks.is_menu)
+        for x, y in ((130, 230), (700, 500), (6, 6), (793, 593), (400, 300)):
+            s.move_to(x, y, absolute=True)
+        log("pointer: absolute moves put it under the X pointer")
+        for dx, dy in ((40, -30), (-120, 25), (7, 7)):
+            s.move_to(s.px + dx, s.py + dy)
+        log("pointer: relative moves carry it as far as the X pointer goes")
+        click_button(s, looks, "Records")
+        s.wait_screen("the records screen", looks.is_records)
+        s.move_to(*screens.button_centre("Back"))
+        s.wait_screen('"Back" lit under the pointer', lambda shot: looks.hovered(shot, "Back"))
+        s.click()
+        s.wait_screen("the main menu", looks.is_menu)
+        escape_ends(s, "in the main menu")
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+
+
+def elsewhere(args, looks, reader, workdir):
+    """Started from a directory without its data (as ./build/zuvo from the project's root),
+    the game finds the build's data beside it: its menu shows in full, and nothing is
+    written where it was started."""
+    log("scenario elsewhere: started from an empty directory")
+    empty = os.path.join(workdir, "empty")
+    os.makedirs(empty)
+    s = Session(args.zuvo, workdir, empty, timeout=args.timeout)
+    try:
+        s.wait_screen("the main menu, its pictures found", looks.is_menu)
+        escape_ends(s, "in the main menu")
+    except BaseException:
+        if s.last_shot:
+            s.save_shot("last-seen", s.last_shot)
+        raise
+    finally:
+        s.close()
+    check(not os.listdir(empty), "nothing is written where the game was started")
 
 
 def installed(args, looks, reader, workdir):
@@ -308,8 +408,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--scenario", choices=("play", "focus", "installed", "package"),
-                        default="play")
+    parser.add_argument("--scenario", default="play",
+                        choices=("play", "focus", "close", "sigterm", "pointer", "elsewhere",
+                                 "installed", "package"))
     parser.add_argument("--cmake", default="cmake", help="for installed: the cmake to install with")
     parser.add_argument("--build", help="for installed: the build directory to install")
     parser.add_argument("--exec", help="for package: the desktop entry's Exec line")
@@ -326,7 +427,8 @@ def main():
     passed = False
     try:
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
-        scenario = {"installed": installed, "package": package}.get(args.scenario, play_through)
+        scenario = {"installed": installed, "package": package, "pointer": pointing,
+                    "elsewhere": elsewhere}.get(args.scenario, play_through)
         scenario(args, looks, reader, os.path.join(workdir, args.scenario))
         passed = True
         log("passed")

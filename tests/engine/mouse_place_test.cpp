@@ -1,7 +1,7 @@
 // A pointer the desktop places (tablets, touch, virtual machines, the SDL backend's every
 // pointer): each place puts the engine's pointer there, whatever was lost or dropped on
 // the way (events while the screen was inactive, an overflowing poll, movement pushed past
-// the screen's edge).
+// the screen's edges).
 #include "input_fixture.h"
 
 namespace {
@@ -19,6 +19,8 @@ class MousePlaceTest : public InputTest {
     Event event{EventKind::mouse_position};
     event.x = x;
     event.y = y;
+    event.width = 800;
+    event.height = 600;
     return event;
   }
   void expect_at(int x, int y) {
@@ -74,12 +76,18 @@ TEST_F(MousePlaceTest, OverflowingPollLosesNoPlace) {
   expect_at(250, 150);
 }
 
-TEST_F(MousePlaceTest, MovementHeldAtTheCornerThenPlaces) {
-  send({place(50, 60), move(-500, -500)});
-  ASSERT_EQ(mouse_poll(), 1);
-  expect_at(0, 0);
-  send({place(70, 80)});
-  ASSERT_EQ(mouse_poll(), 1);
-  expect_at(70, 80);
+TEST_F(MousePlaceTest, MovementHeldAtTheEdgesThenPlaces) {
+  struct Step {
+    int dx, dy, x, y;
+  };
+  const Step steps[] = {{-500, -500, 0, 0}, {5000, 5000, 799, 599}, {5000, -5000, 799, 0}};
+  for (const Step& step : steps) {
+    send({place(50, 60), move(step.dx, step.dy)});
+    ASSERT_EQ(mouse_poll(), 1);
+    expect_at(step.x, step.y);
+    send({place(70, 80)});
+    ASSERT_EQ(mouse_poll(), 1);
+    expect_at(70, 80);
+  }
 }
 }  // namespace

@@ -17,7 +17,7 @@ say() { echo "check_package: $*"; }
 fail() { echo "check_package: FAILED: $*" >&2; exit 1; }
 
 version=$(dpkg-parsechangelog -l "$here/changelog" -S Version)
-deb="$build/zuvo_${version}_amd64.deb"
+deb="$build/zuvo_${version}_$(dpkg --print-architecture).deb"
 # What the package holds, then the package (the package target would build the whole tree).
 cmake --build "$build" -j2 --target zuvo zuvo_icons
 (cd "$build" && cpack -G DEB)
@@ -30,10 +30,10 @@ lintian --fail-on error,warning --display-info --pedantic --display-experimental
   fail "lintian reports an error or a warning"
 
 say "desktop entry, AppStream metainfo, manual page"
-desktop=$(find "$work/root/usr/share/applications" -name '*.desktop')
-[ "$(echo "$desktop" | wc -l)" -eq 1 ] || fail "not one desktop entry: $desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
-[ -z "$(desktop-file-validate "$desktop")" ] || fail "desktop-file-validate has remarks"
+mapfile -t entries < <(find "$work/root/usr/share/applications" -name '*.desktop')
+[ ${#entries[@]} -eq 1 ] || fail "not one desktop entry: ${entries[*]}"
+remarks=$(desktop-file-validate "${entries[0]}") || fail "desktop-file-validate: $remarks"
+[ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
 appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml ||
   fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
