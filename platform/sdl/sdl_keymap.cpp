@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/key_letters.h"
+
 namespace {
 struct KeyPair {
   SDL_Scancode sdl;
@@ -54,14 +56,8 @@ constexpr KeyPair pairs[] = {
     {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
-// The codes the game reads as the letters a to z: the places of the letters on a German
-// keyboard (Y and Z swapped against the US places the codes are named after).
-constexpr unsigned char letter_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15};
-
 int letter_code(int symbol) {
-  return symbol >= SDLK_a && symbol <= SDLK_z ? letter_codes[symbol - SDLK_a] : 0;
+  return symbol >= SDLK_a && symbol <= SDLK_z ? key_letter_codes[symbol - SDLK_a] : 0;
 }
 
 // By the layout's symbol for letters. A key on a letter's place that types something else

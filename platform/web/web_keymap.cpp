@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/key_letters.h"
+
 namespace {
 struct KeyPair {
   const char* code;
@@ -41,11 +43,6 @@ constexpr KeyPair pairs[] = {
     {"ContextMenu", 0xDD},
 };
 
-// The codes the game reads as A..Z (its table has Y and Z where a German keyboard has them).
-constexpr unsigned char letter_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15,
-};
 }  // namespace
 
 int web_key_scan_code(const char* code) {
@@ -58,10 +55,10 @@ int web_key_scan_code(const char* code) {
 int web_key_stroke_code(const char* code, const char* key) {
   if (!code || !key) return 0;
   const char typed = key[0] != 0 && key[1] == 0 ? key[0] : 0;  // a one-byte key
-  if (typed >= 'a' && typed <= 'z') return letter_codes[typed - 'a'];
-  if (typed >= 'A' && typed <= 'Z') return letter_codes[typed - 'A'];
+  if (typed >= 'a' && typed <= 'z') return key_letter_codes[typed - 'a'];
+  if (typed >= 'A' && typed <= 'Z') return key_letter_codes[typed - 'A'];
   const bool letter_place =
       std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0;
-  if (letter_place) return typed > 0 ? 0 : letter_codes[code[3] - 'A'];
+  if (letter_place) return typed > 0 ? 0 : key_letter_codes[code[3] - 'A'];
   return web_key_scan_code(code);
 }

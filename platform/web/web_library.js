@@ -149,7 +149,7 @@ mergeInto(LibraryManager.library, {
   // The data files are copied in after the stored ones are loaded and are left out of every
   // store (a filter on IDBFS's list of what is here), so a new build's pictures are always
   // the ones played and the records are never hidden by a copy.
-  zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$IDBFS', '$PATH_FS'],
+  zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$MEMFS', '$IDBFS', '$PATH_FS'],
   zuvo_web_records_mount: function(folderPath, dataPath) {
     var folder = UTF8ToString(folderPath), data = UTF8ToString(dataPath);
     zuvoWeb.stats().mainMs = performance.now();
@@ -189,8 +189,11 @@ mergeInto(LibraryManager.library, {
       FS.mount(IDBFS, {}, folder);
       FS.syncfs(true, function(error) {
         if (error) console.warn('zuvo: stored records not read: ' + error);
+        // The copies share the packed files' bytes (the game only reads them).
         names.forEach(function(name) {
-          FS.writeFile(folder + '/' + name, FS.readFile(data + '/' + name));
+          var packed = FS.lookupPath(data + '/' + name).node;
+          var bytes = MEMFS.getFileDataAsTypedArray(packed);
+          FS.writeFile(folder + '/' + name, bytes, {canOwn: true});
         });
         FS.chdir(folder);
         zuvoWeb.stats().mountedMs = performance.now();

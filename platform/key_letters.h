@@ -1,0 +1,9 @@
+// The keyboard scan codes the game reads as the letters a to z, for the backends that send a
+// key by the letter it types in the player's layout.
+#pragma once
+
+// The places of the letters on a German keyboard (Y and Z swapped against the US places the
+// codes are named after).
+inline constexpr unsigned char key_letter_codes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15};
