@@ -238,6 +238,8 @@ TEST_F(SpriteTest, TouchAndBlitsCompareTheKeyInTheColourBitsOnly) {
   ASSERT_NE(sprite_load(1, file("k.bmp", bmp_art({"."})).c_str(), 0), 0);
   ASSERT_NE(sprite_load(2, file("w.bmp", bmp_art({"#"})).c_str(), 0), 0);
   IDirectDrawSurface7* surface = sprite_get(1)->surface;
+  DDCOLORKEY key{0x7C1F, 0x7C1F};  // magenta in 5-5-5
+  surface->SetColorKey(DDCKEY_SRCBLT, &key);
   DDSURFACEDESC2 desc{};
   desc.dwSize = surface_desc_size;
   ASSERT_TRUE(SUCCEEDED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)));
