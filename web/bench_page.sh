@@ -7,23 +7,12 @@
 #   web/bench_page.sh [--native DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/web/common.sh"
 "$root/web/build.sh" "$@" zuvo_web
 "$root/web/node_setup.sh"
 page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
 
-work="$(mktemp -d)"
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-port="$(python3 "$root/web/free_port.py" 8200)"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >"$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-  sleep 0.1
-done
+scratch_make
+page_serve "$page" 8200
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 node "$root/web/bench_page.js" "http://127.0.0.1:$port/" "$work/profile"

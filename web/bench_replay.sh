@@ -7,11 +7,9 @@
 #   web/bench_replay.sh [--native DIR] [FRAMES [ROUNDS]]     # defaults: build/, 5000, 3
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-native="$root/build"
-if [ "${1:-}" = "--native" ]; then
-  native="$(realpath -m "$2")"
-  shift 2
-fi
+. "$root/web/common.sh"
+native_dir_take "$@"
+shift "$native_taken"
 frames="${1:-5000}"
 rounds="${2:-3}"
 web="${ZUVO_WEB_BUILD:-$root/build-web}"
@@ -19,8 +17,7 @@ web="${ZUVO_WEB_BUILD:-$root/build-web}"
 "$root/web/build.sh" --native "$native" zuvo-replay >/dev/null
 cmake --build "$native" -j2 --target zuvo-replay zuvo_data >/dev/null
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+scratch_make
 ln -s "$native"/data/*.bmp "$native"/data/*.wav "$work/"
 
 # timedemo PROGRAM...: the frames per second the run reports.

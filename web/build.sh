@@ -11,11 +11,9 @@
 # cache, so nothing is compiled into a cache; a writable one can be given in EM_CACHE.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-native="$root/build"
-if [ "${1:-}" = "--native" ]; then
-  native="$(realpath -m "$2")"
-  shift 2
-fi
+. "$root/web/common.sh"
+native_dir_take "$@"
+shift "$native_taken"
 web="${ZUVO_WEB_BUILD:-$root/build-web}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -9,11 +9,9 @@
 #   web/replay_check.sh [--native DIR]      # native build (default build/); web: build-web/
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-native="$root/build"
-if [ "${1:-}" = "--native" ]; then
-  native="$(realpath -m "$2")"
-  shift 2
-fi
+. "$root/web/common.sh"
+native_dir_take "$@"
+shift "$native_taken"
 web="${ZUVO_WEB_BUILD:-$root/build-web}"
 scripts="$root/web/replay"
 
@@ -31,8 +29,7 @@ runs=(
   "steered-seed-11|start.jsonl|--frames 6000 --seed 11 --autopilot"
 )
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+scratch_make
 
 # replay KIND NAME SCRIPT OPTIONS...: one run in a fresh working directory with the data.
 replay() {

@@ -6,31 +6,17 @@
 #   web/test.sh [--native DIR]      # native build: build/ unless given; web: build-web/
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-native="$root/build"
-if [ "${1:-}" = "--native" ]; then
-  native="$(realpath -m "$2")"
-  shift 2
-fi
+. "$root/web/common.sh"
+native_dir_take "$@"
+shift "$native_taken"
 page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
 [ -f "$page/zuvo.js" ] || { echo "web/test.sh: no web build in $page (run web/build.sh)" >&2; exit 1; }
 cmake --build "$native" -j2 --target zuvo-replay zuvo_data
 
 "$root/web/node_setup.sh"
 
-work="$(mktemp -d)"
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-port="$(python3 "$root/web/free_port.py" 8100)"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >"$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-  sleep 0.1
-done
+scratch_make
+page_serve "$page" 8100
 node "$root/web/page_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
 
 # The same game bit for bit: zuvo-replay natively and as WebAssembly under node.

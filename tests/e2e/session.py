@@ -189,6 +189,16 @@ class Session:
             time.sleep(0.05)
         return self.game.returncode
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        # A failed scenario keeps the last screen it saw: the picture says more than the check.
+        if kind is not None and self.last_shot:
+            self.save_shot("last-seen", self.last_shot)
+        self.close()
+        return False
+
     def close(self):
         if self.game.poll() is None:
             self.game.kill()

@@ -105,8 +105,7 @@ def calibrate(args, looks, workdir):
     records = {"score": record_bytes(1234567, b"Xyz"), "floor": record_bytes(890, b"Qrs"),
                "Round": record_bytes(42, b"Tuv")}
     data = data_copy(args.data, os.path.join(workdir, "data"), records)
-    s = Session(args.zuvo, workdir, data, timeout=args.timeout)
-    try:
+    with Session(args.zuvo, workdir, data, timeout=args.timeout) as s:
         s.wait_screen("the main menu", looks.is_menu)
         s.home()
         click_button(s, looks, "Records")
@@ -122,12 +121,6 @@ def calibrate(args, looks, workdir):
         for name, content in records.items():
             with open(os.path.join(s.data, name), "rb") as f:
                 check(f.read() == content, f"reading the record file {name} leaves it as it was")
-    except BaseException:
-        if s.last_shot:
-            s.save_shot("last-seen", s.last_shot)
-        raise
-    finally:
-        s.close()
     return reader
 
 
@@ -242,9 +235,8 @@ def play_through(args, looks, reader, workdir):
     focus = args.scenario == "focus"
     log(f"scenario {args.scenario}: a fresh data directory")
     data = data_copy(args.data, os.path.join(workdir, "data"))
-    s = Session(args.zuvo, workdir, data, timeout=args.timeout)
     marks, best = {}, {"score": 0, "floor": 0, "round": 0}
-    try:
+    with Session(args.zuvo, workdir, data, timeout=args.timeout) as s:
         s.wait_screen("the main menu", looks.is_menu)
         marks["menu"] = s.audio_written()
         s.home()
@@ -290,12 +282,6 @@ def play_through(args, looks, reader, workdir):
         marks["end"] = s.audio_written()
         check_record_files(s, best)
         check_audio(s, marks)
-    except BaseException:
-        if s.last_shot:
-            s.save_shot("last-seen", s.last_shot)
-        raise
-    finally:
-        s.close()
 
 
 def pointing(args, looks, reader, workdir):
@@ -303,8 +289,7 @@ def pointing(args, looks, reader, workdir):
     after absolute moves and keeps there through relative ones; the menu works with both."""
     log("scenario pointer: a screen twice the picture's size")
     data = data_copy(args.data, os.path.join(workdir, "data"))
-    s = Session(args.zuvo, workdir, data, timeout=args.timeout, scale=2)
-    try:
+    with Session(args.zuvo, workdir, data, timeout=args.timeout, scale=2) as s:
         s.wait_screen("the main menu, twice its size", looks.is_menu)
         for x, y in ((130, 230), (700, 500), (6, 6), (793, 593), (400, 300)):
             s.move_to(x, y, absolute=True)
@@ -319,12 +304,6 @@ def pointing(args, looks, reader, workdir):
         s.click()
         s.wait_screen("the main menu", looks.is_menu)
         escape_ends(s, "in the main menu")
-    except BaseException:
-        if s.last_shot:
-            s.save_shot("last-seen", s.last_shot)
-        raise
-    finally:
-        s.close()
 
 
 def elsewhere(args, looks, reader, workdir):
@@ -334,16 +313,9 @@ def elsewhere(args, looks, reader, workdir):
     log("scenario elsewhere: started from an empty directory")
     empty = os.path.join(workdir, "empty")
     os.makedirs(empty)
-    s = Session(args.zuvo, workdir, empty, timeout=args.timeout)
-    try:
+    with Session(args.zuvo, workdir, empty, timeout=args.timeout) as s:
         s.wait_screen("the main menu, its pictures found", looks.is_menu)
         escape_ends(s, "in the main menu")
-    except BaseException:
-        if s.last_shot:
-            s.save_shot("last-seen", s.last_shot)
-        raise
-    finally:
-        s.close()
     check(not os.listdir(empty), "nothing is written where the game was started")
 
 
@@ -378,9 +350,8 @@ def launched(args, looks, reader, workdir, command, share):
     os.makedirs(elsewhere)
     xdg = os.path.join(workdir, "xdg")
     home = os.path.join(xdg, "zuvo")
-    s = Session(command, workdir, elsewhere, files=home,
-                timeout=args.timeout, env={"XDG_DATA_HOME": xdg})
-    try:
+    with Session(command, workdir, elsewhere, files=home,
+                 timeout=args.timeout, env={"XDG_DATA_HOME": xdg}) as s:
         s.wait_screen("the main menu", looks.is_menu)
         s.home()
         click_button(s, looks, "Records")
@@ -390,12 +361,6 @@ def launched(args, looks, reader, workdir, command, share):
               f"a new player has no records, read as {shown}")
         screenshot_key(s, 1)
         escape_ends(s, "on the records screen")
-    except BaseException:
-        if s.last_shot:
-            s.save_shot("last-seen", s.last_shot)
-        raise
-    finally:
-        s.close()
     for name in RECORD_FILES.values():
         path = os.path.join(home, name)
         check(os.path.isfile(path) and os.path.getsize(path) == 0,
