@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 "$root/web/build.sh" "$@" zuvo_web
 "$root/web/node_setup.sh"
-page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
+page="$web/web"
 
 scratch_make
 page_serve "$page" 8200

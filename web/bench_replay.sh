@@ -12,7 +12,6 @@ native_dir_take "$@"
 shift "$native_taken"
 frames="${1:-5000}"
 rounds="${2:-3}"
-web="${ZUVO_WEB_BUILD:-$root/build-web}"
 
 "$root/web/build.sh" --native "$native" zuvo-replay >/dev/null
 cmake --build "$native" -j2 --target zuvo-replay zuvo_data >/dev/null

@@ -14,7 +14,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 native_dir_take "$@"
 shift "$native_taken"
-web="${ZUVO_WEB_BUILD:-$root/build-web}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 

@@ -2,6 +2,9 @@
 # set here are for the scripts that source it.
 # shellcheck shell=bash disable=SC2034,SC2154
 
+# The web build: build-web/ unless ZUVO_WEB_BUILD names another.
+web="${ZUVO_WEB_BUILD:-$root/build-web}"
+
 # native_dir_take ARGS...: native becomes the native build named by a leading --native DIR,
 # else build/; native_taken is how many arguments that was, for the caller to shift.
 native_dir_take() {

@@ -12,7 +12,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 native_dir_take "$@"
 shift "$native_taken"
-web="${ZUVO_WEB_BUILD:-$root/build-web}"
 scripts="$root/web/replay"
 
 "$root/web/build.sh" --native "$native" zuvo-replay >/dev/null

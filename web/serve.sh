@@ -5,8 +5,9 @@
 #   web/serve.sh [--native DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/web/common.sh"
 "$root/web/build.sh" "$@" zuvo_web
-page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
+page="$web/web"
 port="$(python3 "$root/web/free_port.py" 8000)"
 echo "Zuvo in the browser: http://127.0.0.1:$port/"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"

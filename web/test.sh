@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 native_dir_take "$@"
 shift "$native_taken"
-page="${ZUVO_WEB_BUILD:-$root/build-web}/web"
+page="$web/web"
 [ -f "$page/zuvo.js" ] || { echo "web/test.sh: no web build in $page (run web/build.sh)" >&2; exit 1; }
 cmake --build "$native" -j2 --target zuvo-replay zuvo_data
 
