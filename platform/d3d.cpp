@@ -32,14 +32,6 @@ HRESULT direct3d_create(IDirectDraw7* owner, void** object) {
 IDirect3D7::IDirect3D7(IDirectDraw7* owner) : owner_(owner) { owner_->AddRef(); }
 IDirect3D7::~IDirect3D7() { owner_->Release(); }
 
-ULONG IDirect3D7::AddRef() { return ++references_; }
-
-ULONG IDirect3D7::Release() {
-  ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirect3D7::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) {
   if (!callback) return DDERR_INVALIDPARAMS;
   if (fault_should_fail("EnumDevices")) return DDERR_GENERIC;
@@ -65,14 +57,6 @@ IDirect3DDevice7::IDirect3DDevice7(IDirectDrawSurface7* target) : target_(target
 IDirect3DDevice7::~IDirect3DDevice7() {
   if (texture_) texture_->Release();
   target_->Release();
-}
-
-ULONG IDirect3DDevice7::AddRef() { return ++references_; }
-
-ULONG IDirect3DDevice7::Release() {
-  ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT IDirect3DDevice7::BeginScene() {

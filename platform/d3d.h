@@ -3,6 +3,7 @@
 // of textured alpha blending, and triangle strips of pre-transformed vertices.
 #pragma once
 #include "platform/ddraw.h"
+#include "platform/ref_counted.h"
 #include "platform/win_types.h"
 
 // {F5049E77-4861-11D2-A407-00A0C90629A8}
@@ -80,10 +81,8 @@ class IDirect3DDevice7;
 
 // Obtained with IDirectDraw7::QueryInterface(IID_IDirect3D7); holds a reference on the
 // DirectDraw object. Can fail there: "Direct3D".
-class IDirect3D7 {
+class IDirect3D7 : public RefCounted<IDirect3D7> {
  public:
-  ULONG AddRef();
-  ULONG Release();
   // Calls `callback` for each device until it returns D3DENUMRET_CANCEL. Can fail: "EnumDevices".
   HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context);
   // A device on `target`, a surface of this DirectDraw object made with DDSCAPS_3DDEVICE;
@@ -91,20 +90,18 @@ class IDirect3D7 {
   HRESULT CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** created);
 
  private:
+  friend class RefCounted<IDirect3D7>;
   friend HRESULT direct3d_create(IDirectDraw7* owner, void** object);
   explicit IDirect3D7(IDirectDraw7* owner);
   ~IDirect3D7();
   IDirectDraw7* owner_;
-  ULONG references_ = 1;
 };
 
 // Draws into its render target, clipped to it. Textures are point-sampled; with colour
 // keying on, texels equal to the texture's source colour key are left out; with alpha
 // blending on, the result is source × factor + destination × factor per channel.
-class IDirect3DDevice7 {
+class IDirect3DDevice7 : public RefCounted<IDirect3DDevice7> {
  public:
-  ULONG AddRef();
-  ULONG Release();
   // Fails with DDERR_SURFACELOST while the render target is lost. Can fail: "BeginScene".
   HRESULT BeginScene();
   HRESULT EndScene();
@@ -118,10 +115,10 @@ class IDirect3DDevice7 {
                         DWORD count, DWORD flags);
 
  private:
+  friend class RefCounted<IDirect3DDevice7>;
   friend class IDirect3D7;
   explicit IDirect3DDevice7(IDirectDrawSurface7* target);
   ~IDirect3DDevice7();
-  ULONG references_ = 1;
   IDirectDrawSurface7* target_;
   IDirectDrawSurface7* texture_ = nullptr;
   bool in_scene_ = false;

@@ -145,14 +145,6 @@ HRESULT IDirectDraw7::QueryInterface(const GUID& iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG IDirectDraw7::AddRef() { return ++references_; }
-
-ULONG IDirectDraw7::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
   if (fault_should_fail("SetCooperativeLevel")) return DDERR_GENERIC;
   const bool exclusive = flags & DDSCL_EXCLUSIVE;
@@ -307,14 +299,6 @@ void IDirectDraw7::present(IDirectDrawSurface7& primary) {
                 frame_.data() + static_cast<std::size_t>(y) * buffer.width, buffer.width,
                 buffer.format, primary.palette_);
   backend->present(frame_.data(), buffer.width, buffer.height);
-}
-
-ULONG IDirectDrawPalette::AddRef() { return ++references_; }
-
-ULONG IDirectDrawPalette::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* entries) {

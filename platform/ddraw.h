@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pixels.h"
+#include "platform/ref_counted.h"
 #include "platform/win_types.h"
 
 // Result codes.
@@ -138,10 +139,8 @@ class IDirectDraw7;
 class IDirectDrawSurface7;
 class WindowWatcher;
 
-class IDirectDrawPalette {
+class IDirectDrawPalette : public RefCounted<IDirectDrawPalette> {
  public:
-  ULONG AddRef();
-  ULONG Release();
   HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries);
   HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries);
 
@@ -149,17 +148,14 @@ class IDirectDrawPalette {
   const PALETTEENTRY* entries() const { return entries_; }
 
  private:
+  friend class RefCounted<IDirectDrawPalette>;
   friend class IDirectDraw7;
   IDirectDrawPalette() = default;
-  ULONG references_ = 1;
   PALETTEENTRY entries_[256] = {};
 };
 
-class IDirectDrawSurface7 {
+class IDirectDrawSurface7 : public RefCounted<IDirectDrawSurface7> {
  public:
-  ULONG AddRef();
-  ULONG Release();
-
   // The surface attached with all of `caps->dwCaps` (the back buffer of a flipping chain),
   // with a reference added for the caller.
   HRESULT GetAttachedSurface(const DDSCAPS2* caps, IDirectDrawSurface7** attached);
@@ -216,6 +212,7 @@ class IDirectDrawSurface7 {
   IDirectDraw7* owner() const { return owner_; }
 
  private:
+  friend class RefCounted<IDirectDrawSurface7>;
   friend class IDirectDraw7;
   IDirectDrawSurface7(IDirectDraw7* owner, DWORD caps, int width, int height,
                       const PixelFormat& format);
@@ -227,7 +224,6 @@ class IDirectDrawSurface7 {
   void describe(DDSURFACEDESC2& desc);
 
   IDirectDraw7* owner_;
-  ULONG references_ = 1;
   DWORD caps_;
   int width_, height_, pitch_;
   PixelFormat format_;
@@ -241,12 +237,10 @@ class IDirectDrawSurface7 {
   HDC dc_ = nullptr;
 };
 
-class IDirectDraw7 {
+class IDirectDraw7 : public RefCounted<IDirectDraw7> {
  public:
   // Other interfaces of the object (Direct3D) come from factories registered below.
   HRESULT QueryInterface(const GUID& iid, void** object);
-  ULONG AddRef();
-  ULONG Release();
 
   // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN on a window, or DDSCL_NORMAL (window may be null).
   // While exclusive, the window's deactivation loses every video-memory surface.
@@ -275,6 +269,7 @@ class IDirectDraw7 {
   void activation_changed(bool active);  // the exclusive window's WM_ACTIVATE
 
  private:
+  friend class RefCounted<IDirectDraw7>;
   friend class IDirectDrawSurface7;
   friend HRESULT DirectDrawCreateEx(GUID*, void**, const GUID&, void*);
   IDirectDraw7();
@@ -283,7 +278,6 @@ class IDirectDraw7 {
   void surface_gone(IDirectDrawSurface7* surface);
   void present(IDirectDrawSurface7& primary);
 
-  ULONG references_ = 1;
   HWND exclusive_window_ = nullptr;
   WindowWatcher* watcher_ = nullptr;  // owned; watches the exclusive window
   bool foreground_ = true;

@@ -46,14 +46,6 @@ IDirectDrawSurface7::~IDirectDrawSurface7() {
   owner_->Release();
 }
 
-ULONG IDirectDrawSurface7::AddRef() { return ++references_; }
-
-ULONG IDirectDrawSurface7::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirectDrawSurface7::GetAttachedSurface(const DDSCAPS2* caps,
                                                 IDirectDrawSurface7** attached) {
   if (!caps || !attached) return DDERR_INVALIDPARAMS;

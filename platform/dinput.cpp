@@ -41,14 +41,6 @@ const DIDATAFORMAT c_dfDIKeyboard{sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMA
 const DIDATAFORMAT c_dfDIMouse{sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS,
                                sizeof(DIMOUSESTATE), 7, mouse_objects};
 
-ULONG IDirectInput7A::AddRef() { return ++references_; }
-
-ULONG IDirectInput7A::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirectInput7A::CreateDeviceEx(const GUID& device, const GUID& iid, void** out, void* outer) {
   if (!out) return DIERR_INVALIDPARAM;
   *out = nullptr;

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/events.h"
+#include "platform/ref_counted.h"
 #include "platform/win_types.h"
 
 inline constexpr HRESULT DI_OK = S_OK;
@@ -114,13 +115,10 @@ inline const GUID* const DIPROP_BUFFERSIZE = reinterpret_cast<const GUID*>(std::
 // events. A foreground device is acquirable only while the window is in front and is
 // unacquired when it loses the foreground; its next read answers DIERR_INPUTLOST, later ones
 // DIERR_NOTACQUIRED. An exclusive foreground mouse captures the pointer while acquired.
-class IDirectInputDevice7 : public EventListener {
+class IDirectInputDevice7 : public EventListener, public RefCounted<IDirectInputDevice7> {
  public:
   IDirectInputDevice7(const IDirectInputDevice7&) = delete;
   IDirectInputDevice7& operator=(const IDirectInputDevice7&) = delete;
-
-  ULONG AddRef();
-  ULONG Release();  // deletes at zero (unacquiring first)
 
   // Only the device's standard format is accepted; not while acquired.
   HRESULT SetDataFormat(const DIDATAFORMAT* format);
@@ -172,6 +170,8 @@ class IDirectInputDevice7 : public EventListener {
   virtual void events_read(const DIDEVICEOBJECTDATA* /*events*/, DWORD /*count*/) {}
 
  private:
+  friend class RefCounted<IDirectInputDevice7>;
+  void last_reference_released() { Unacquire(); }  // a device is let go of first
   void acquisition_end(bool lost);
   bool window_in_front() const;
   // Moves up to `room` buffered events into `data`, holding back a button's events after
@@ -179,7 +179,6 @@ class IDirectInputDevice7 : public EventListener {
   DWORD buffer_take(DIDEVICEOBJECTDATA* data, DWORD room);
 
   const DIDATAFORMAT& standard_format_;
-  ULONG references_ = 1;
   bool formatted_ = false;
   HWND window_ = nullptr;
   DWORD level_ = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
@@ -195,22 +194,19 @@ class IDirectInputDevice7 : public EventListener {
   bool overflow_ = false;
 };
 
-class IDirectInput7A {
+class IDirectInput7A : public RefCounted<IDirectInput7A> {
  public:
   IDirectInput7A() = default;
   IDirectInput7A(const IDirectInput7A&) = delete;
   IDirectInput7A& operator=(const IDirectInput7A&) = delete;
-
-  ULONG AddRef();
-  ULONG Release();  // deletes at zero; devices live on until their own release
 
   // Creates the device `device` (GUID_SysKeyboard or GUID_SysMouse) with the interface
   // `iid` (IID_IDirectInputDevice7A) into *out; `outer` must be null.
   HRESULT CreateDeviceEx(const GUID& device, const GUID& iid, void** out, void* outer);
 
  private:
+  friend class RefCounted<IDirectInput7A>;
   ~IDirectInput7A() = default;
-  ULONG references_ = 1;
 };
 
 // DINPUT.DLL's entry: the DirectInput object for `version` 0x0700 and IID_IDirectInput7A.

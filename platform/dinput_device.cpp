@@ -43,17 +43,6 @@ IDirectInputDevice7::IDirectInputDevice7(const DIDATAFORMAT& standard_format)
 
 IDirectInputDevice7::~IDirectInputDevice7() { events_unlisten(this); }
 
-ULONG IDirectInputDevice7::AddRef() { return ++references_; }
-
-ULONG IDirectInputDevice7::Release() {
-  const ULONG left = --references_;
-  if (left == 0) {
-    Unacquire();
-    delete this;
-  }
-  return left;
-}
-
 HRESULT IDirectInputDevice7::SetDataFormat(const DIDATAFORMAT* format) {
   if (!format || !formats_match(*format, standard_format_)) return DIERR_INVALIDPARAM;
   if (acquired_) return DIERR_ACQUIRED;

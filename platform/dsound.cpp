@@ -53,14 +53,6 @@ IDirectSound::~IDirectSound() {
   if (backend && backend_current() == backend) backend->audio_attach(nullptr);
 }
 
-ULONG IDirectSound::AddRef() { return ++references; }
-
-ULONG IDirectSound::Release() {
-  const ULONG left = --references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD new_level) {
   if (!window || new_level < DSSCL_NORMAL || new_level > DSSCL_WRITEPRIMARY)
     return DSERR_INVALIDPARAM;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/mixer.h"
+#include "platform/ref_counted.h"
 #include "platform/win_types.h"
 
 inline constexpr HRESULT DS_OK = S_OK;
@@ -89,11 +90,8 @@ struct SampleStore {
   std::uint8_t* data() const { return reinterpret_cast<std::uint8_t*>(storage.get()); }
 };
 
-class IDirectSoundBuffer {
+class IDirectSoundBuffer : public RefCounted<IDirectSoundBuffer> {
  public:
-  ULONG AddRef();
-  ULONG Release();
-
   // The primary buffer stands for the device only: every call on it but the reference
   // counts and GetStatus answers DSERR_INVALIDCALL.
 
@@ -120,13 +118,13 @@ class IDirectSoundBuffer {
   HRESULT SetVolume(LONG volume);  // DSBVOLUME_MIN..DSBVOLUME_MAX
 
  private:
+  friend class RefCounted<IDirectSoundBuffer>;
   friend class IDirectSound;
   IDirectSoundBuffer(IDirectSound* owner, DWORD flags, std::shared_ptr<SampleStore> store);
   ~IDirectSoundBuffer();
   bool primary() const { return store == nullptr; }
   HRESULT control_check(DWORD capability) const;
 
-  ULONG references = 1;
   IDirectSound* owner;
   DWORD flags;
   std::shared_ptr<SampleStore> store;  // shared with duplicates; null for the primary
@@ -136,11 +134,8 @@ class IDirectSoundBuffer {
   DWORD frequency = 0;
 };
 
-class IDirectSound {
+class IDirectSound : public RefCounted<IDirectSound> {
  public:
-  ULONG AddRef();
-  ULONG Release();
-
   // `window` must be a window; `level` one of the DSSCL_ values. Buffers play only once a
   // level is set.
   HRESULT SetCooperativeLevel(HWND window, DWORD level);
@@ -156,12 +151,12 @@ class IDirectSound {
   Mixer& mixer() { return *mixer_; }
 
  private:
+  friend class RefCounted<IDirectSound>;
   friend HRESULT DirectSoundCreate(const GUID*, IDirectSound**, void*);
   friend class IDirectSoundBuffer;
   IDirectSound();
   ~IDirectSound();
 
-  ULONG references = 1;
   DWORD level = 0;
   std::unique_ptr<Mixer> mixer_;
   Backend* backend;  // the one the mixer is attached to, or null

@@ -37,14 +37,6 @@ IDirectSoundBuffer::~IDirectSoundBuffer() {
   owner->Release();
 }
 
-ULONG IDirectSoundBuffer::AddRef() { return ++references; }
-
-ULONG IDirectSoundBuffer::Release() {
-  const ULONG left = --references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT IDirectSoundBuffer::control_check(DWORD capability) const {
   if (primary()) return DSERR_INVALIDCALL;
   return (flags & capability) ? DS_OK : DSERR_CONTROLUNAVAIL;
