@@ -1,6 +1,7 @@
 // The deterministic backend: a virtual 60 Hz clock that advances one frame per present,
 // input and focus events scripted by frame number, every presented frame handed to an
 // observer, audio rendered when asked. Presents never wait, so it runs as fast as it can.
+// Tests and tools extend it by overriding a Backend call and calling the base for the rest.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,7 @@
 
 #include "platform/backend.h"
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend : public Backend {
  public:
   // Sees each presented frame: 0x00RRGGBB pixels, `width` per row, and its number from 0.
   using FrameObserver =

@@ -35,36 +35,27 @@ constexpr int exit_play_not_shown = 5;
 constexpr unsigned hang_seconds = 120;  // a safety net only; the cases finish in well under
 
 // The headless backend, watched: past the poll limit the child ends with its verdict.
-class SweepBackend final : public Backend {
+class SweepBackend final : public HeadlessBackend {
  public:
   SweepBackend() {
     // The pointer goes to the top left corner, then onto "Start Game", and clicks it.
-    headless_.script_add(1, Event{EventKind::mouse_move, 0, -2000, -2000});
-    headless_.script_add(2, Event{EventKind::mouse_move, 0, 60, 215});
-    headless_.script_add(4, Event{EventKind::mouse_button_down, 0, 0, 0});
-    headless_.script_add(6, Event{EventKind::mouse_button_up, 0, 0, 0});
-    headless_.script_add(escape_frame, Event{EventKind::key_down, key_escape, 0, 0});
+    script_add(1, Event{EventKind::mouse_move, 0, -2000, -2000});
+    script_add(2, Event{EventKind::mouse_move, 0, 60, 215});
+    script_add(4, Event{EventKind::mouse_button_down, 0, 0, 0});
+    script_add(6, Event{EventKind::mouse_button_up, 0, 0, 0});
+    script_add(escape_frame, Event{EventKind::key_down, key_escape, 0, 0});
   }
-  void window_show(bool shown) override { headless_.window_show(shown); }
-  void window_title(const char* text) override { headless_.window_title(text); }
   void present(const std::uint32_t* pixels, int width, int height) override {
-    headless_.present(pixels, width, height);
+    HeadlessBackend::present(pixels, width, height);
     if (game.screen == Screen::play) play_shown_ = true;
   }
   bool play_shown() const { return play_shown_; }
   bool event_poll(Event& out) override {
     if (++polls_ > poll_limit) _exit(game.screen == Screen::startup ? exit_stuck_in_startup : 0);
-    return headless_.event_poll(out);
+    return HeadlessBackend::event_poll(out);
   }
-  void event_wait() override { headless_.event_wait(); }
-  void pointer_capture(bool captured) override { headless_.pointer_capture(captured); }
-  std::uint32_t tick_count() override { return headless_.tick_count(); }
-  std::uint32_t thread_id() override { return headless_.thread_id(); }
-  int audio_rate() override { return headless_.audio_rate(); }
-  void audio_attach(AudioSource* source) override { headless_.audio_attach(source); }
 
  private:
-  HeadlessBackend headless_;
   int polls_ = 0;
   bool play_shown_ = false;
 };

@@ -3,34 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "platform/dinput.h"
 #include "platform/fault.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 
 namespace {
-class ScriptBackend : public Backend {
+// The headless backend, with every capture change kept in order.
+class ScriptBackend final : public HeadlessBackend {
  public:
-  std::deque<Event> events;
   std::vector<bool> captures;
 
-  void window_show(bool) override {}
-  void window_title(const char*) override {}
-  void present(const std::uint32_t*, int, int) override {}
-  bool event_poll(Event& out) override {
-    if (events.empty()) return false;
-    out = events.front();
-    events.pop_front();
-    return true;
+  void pointer_capture(bool captured) override {
+    HeadlessBackend::pointer_capture(captured);
+    captures.push_back(captured);
   }
-  void event_wait() override {}
-  void pointer_capture(bool captured) override { captures.push_back(captured); }
-  std::uint32_t tick_count() override { return 1000; }
-  std::uint32_t thread_id() override { return 1; }
-  int audio_rate() override { return 44100; }
-  void audio_attach(AudioSource*) override {}
 };
 
 Event key(EventKind kind, int code) { return {kind, code, 0, 0}; }
@@ -83,7 +72,10 @@ class DirectInputTest : public testing::Test {
     EXPECT_EQ(made->Acquire(), DI_OK);
     return made;
   }
-  void feed(std::initializer_list<Event> more) { backend.events.insert(backend.events.end(), more); }
+  // Nothing is presented here, so events scripted for frame 0 come in the order fed.
+  void feed(std::initializer_list<Event> more) {
+    for (const Event& event : more) backend.script_add(0, event);
+  }
 
   struct Read {
     HRESULT result;

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/fault.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -212,25 +213,13 @@ TEST_F(KernelTest, LibrariesLoadByNameWithoutCaseAndCountTheirLoads) {
 
 // ---- Time, identity, timer period, exit ----
 
-class FixedClock : public Backend {
- public:
-  void window_show(bool) override {}
-  void window_title(const char*) override {}
-  void present(const std::uint32_t*, int, int) override {}
-  bool event_poll(Event&) override { return false; }
-  void event_wait() override {}
-  void pointer_capture(bool) override {}
-  std::uint32_t tick_count() override { return 123456; }
-  std::uint32_t thread_id() override { return 42; }
-  int audio_rate() override { return 0; }
-  void audio_attach(AudioSource*) override {}
-};
-
 TEST_F(KernelTest, TimeAndThreadComeFromTheBackendWhenOneIsSet) {
   const DWORD before = GetTickCount();
   EXPECT_GE(GetTickCount(), before);
   EXPECT_EQ(GetCurrentThreadId(), static_cast<DWORD>(::gettid()));
-  FixedClock clock;
+  HeadlessBackend clock;
+  clock.clock_set(123456);
+  clock.thread_id_set(42);
   backend_set(&clock);
   EXPECT_EQ(GetTickCount(), 123456u);
   EXPECT_EQ(GetCurrentThreadId(), 42u);

@@ -29,7 +29,6 @@ namespace {
 
 struct Replay {
   ReplayOptions options;
-  HeadlessBackend headless;
   std::unique_ptr<ReplayBackend> backend;
   std::ofstream trace;
   std::ofstream texts;
@@ -41,7 +40,7 @@ struct Replay {
 // id at seed XOR the tick count of the coming frame makes that seed the one asked for.
 void seed_hold(Replay& replay, int frames_presented) {
   const std::uint32_t tick = static_cast<std::uint32_t>(frames_presented * 1000LL / 60);
-  replay.headless.thread_id_set(replay.options.seed ^ tick);
+  replay.backend->thread_id_set(replay.options.seed ^ tick);
 }
 
 void timedemo_report(const Replay& replay, int frames) {
@@ -115,8 +114,8 @@ bool script_load(Replay& replay) {
       return false;
     }
   }
-  replay.backend = std::make_unique<ReplayBackend>(replay.headless, std::move(events),
-                                                   replay.options.frames, flip_limit_reached);
+  replay.backend = std::make_unique<ReplayBackend>(std::move(events), replay.options.frames,
+                                                   flip_limit_reached);
   return true;
 }
 
@@ -137,9 +136,9 @@ int main(int argc, char** argv) {
     std::cerr << "zuvo-replay: no data directory " << replay.options.data << '\n';
     return 2;
   }
-  replay.headless.clock_set(0);
+  replay.backend->clock_set(0);
   seed_hold(replay, 0);
-  replay.headless.frame_observer_set([](const std::uint32_t* pixels, int width, int height, int presented) {
+  replay.backend->frame_observer_set([](const std::uint32_t* pixels, int width, int height, int presented) {
     frame_seen(replay, pixels, width, height, presented);
   });
   if (!replay.options.texts.empty()) text_log_start();

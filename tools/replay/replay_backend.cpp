@@ -5,9 +5,8 @@
 
 #include "game/state.h"
 
-ReplayBackend::ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int flip_limit,
-                             FlipReached reached)
-    : inner_(inner), events_(std::move(events)), flip_limit_(flip_limit), reached_(reached) {}
+ReplayBackend::ReplayBackend(ScriptEvents events, int flip_limit, FlipReached reached)
+    : events_(std::move(events)), flip_limit_(flip_limit), reached_(reached) {}
 
 bool ReplayBackend::event_poll(Event& out) {
   if (flip_limit_ >= 0 && game.flips >= flip_limit_) reached_(game.flips);

@@ -7,33 +7,23 @@
 #include "platform/headless/headless_backend.h"
 #include "tools/replay/script.h"
 
-class ReplayBackend final : public Backend {
+class ReplayBackend final : public HeadlessBackend {
  public:
   // `reached` is called when events are polled once the game's flip count has come to
   // `flip_limit` (-1: no limit); it ends a replay cut short also while nothing is presented.
   using FlipReached = void (*)(int flips);
-  ReplayBackend(HeadlessBackend& inner, ScriptEvents events, int flip_limit, FlipReached reached);
+  ReplayBackend(ScriptEvents events, int flip_limit, FlipReached reached);
 
-  // Events for frame `frame` (delivered once `frame` flips have happened).
+  // Events for frame `frame` (delivered once `frame` flips have happened); in place of the
+  // headless backend's script, which counts presented frames.
   void script_add(int frame, const Event& event) { events_[frame].push_back(event); }
 
-  void window_show(bool shown) override { inner_.window_show(shown); }
-  void window_title(const char* text) override { inner_.window_title(text); }
-  void present(const std::uint32_t* pixels, int width, int height) override {
-    inner_.present(pixels, width, height);
-  }
   bool event_poll(Event& out) override;
   // As the headless backend's: the next scripted frame's events are due at once; with the
   // script at its end, a `close`.
   void event_wait() override;
-  void pointer_capture(bool captured) override { inner_.pointer_capture(captured); }
-  std::uint32_t tick_count() override { return inner_.tick_count(); }
-  std::uint32_t thread_id() override { return inner_.thread_id(); }
-  int audio_rate() override { return inner_.audio_rate(); }
-  void audio_attach(AudioSource* source) override { inner_.audio_attach(source); }
 
  private:
-  HeadlessBackend& inner_;
   ScriptEvents events_;
   std::size_t next_ = 0;  // within the first pending frame's list
   int due_frame_ = -1;    // frames up to this one are due, whatever the flip count
