@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Model model{data + 1, size - 1};
   file_fill(model.bytes, model.size);
   // Without a buffer every read goes to the system.
-  if ((plan & 3) == 3 && model.size <= unbuffered_limit) fault_fail_next("HeapAlloc", 1);
+  if ((plan & 3) == 3 && model.size <= unbuffered_limit)
+    fault_fail_next(FaultKey::kernel_heap_alloc, 1);
   if (!file_open(0, file_name().c_str())) std::abort();
   fault_reset();
   // Every step but those past the end consumes a byte; two more show the end stays put.

@@ -24,7 +24,7 @@ bool state_valid_op(DWORD value) {
 HRESULT direct3d_create(IDirectDraw7* owner, void** object) {
   if (!owner || !object) return E_POINTER;
   *object = nullptr;
-  if (fault_should_fail("Direct3D")) return E_NOINTERFACE;
+  if (fault_should_fail(FaultKey::d3d_create)) return E_NOINTERFACE;
   *object = new IDirect3D7(owner);
   return D3D_OK;
 }
@@ -34,7 +34,7 @@ IDirect3D7::~IDirect3D7() { owner_->Release(); }
 
 HRESULT IDirect3D7::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) {
   if (!callback) return DDERR_INVALIDPARAMS;
-  if (fault_should_fail("EnumDevices")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::d3d_enum_devices)) return DDERR_GENERIC;
   char description[] = "Software rasteriser";
   char name[] = "RGB Emulation";
   D3DDEVICEDESC7 desc{IID_IDirect3DRGBDevice};
@@ -45,7 +45,7 @@ HRESULT IDirect3D7::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* contex
 HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** created) {
   if (!created) return DDERR_INVALIDPARAMS;
   *created = nullptr;
-  if (fault_should_fail("CreateDevice")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::d3d_create_device)) return DDERR_GENERIC;
   if (!(device == IID_IDirect3DRGBDevice)) return D3DERR_INVALID_DEVICE;
   if (!target || target->owner() != owner_ || !(target->caps() & DDSCAPS_3DDEVICE)) return DDERR_INVALIDPARAMS;
   *created = new IDirect3DDevice7(target);
@@ -60,7 +60,7 @@ IDirect3DDevice7::~IDirect3DDevice7() {
 }
 
 HRESULT IDirect3DDevice7::BeginScene() {
-  if (fault_should_fail("BeginScene")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::d3d_begin_scene)) return DDERR_GENERIC;
   if (in_scene_) return D3DERR_SCENE_IN_SCENE;
   if (target_->lost()) return DDERR_SURFACELOST;
   in_scene_ = true;

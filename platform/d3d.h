@@ -83,10 +83,11 @@ class IDirect3DDevice7;
 // DirectDraw object. Can fail there: "Direct3D".
 class IDirect3D7 : public RefCounted<IDirect3D7> {
  public:
-  // Calls `callback` for each device until it returns D3DENUMRET_CANCEL. Can fail: "EnumDevices".
+  // Calls `callback` for each device until it returns D3DENUMRET_CANCEL.
+  // Can fail: FaultKey::d3d_enum_devices.
   HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context);
   // A device on `target`, a surface of this DirectDraw object made with DDSCAPS_3DDEVICE;
-  // the device holds a reference on it. Can fail: "CreateDevice".
+  // the device holds a reference on it. Can fail: FaultKey::d3d_create_device.
   HRESULT CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** created);
 
  private:
@@ -102,7 +103,8 @@ class IDirect3D7 : public RefCounted<IDirect3D7> {
 // blending on, the result is source × factor + destination × factor per channel.
 class IDirect3DDevice7 : public RefCounted<IDirect3DDevice7> {
  public:
-  // Fails with DDERR_SURFACELOST while the render target is lost. Can fail: "BeginScene".
+  // Fails with DDERR_SURFACELOST while the render target is lost.
+  // Can fail: FaultKey::d3d_begin_scene.
   HRESULT BeginScene();
   HRESULT EndScene();
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);

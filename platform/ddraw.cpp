@@ -119,7 +119,7 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** object, const GUID& iid, void* o
   if (!object) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   if (driver || outer || !(iid == IID_IDirectDraw7)) return DDERR_INVALIDPARAMS;
-  if (fault_should_fail("DirectDrawCreateEx")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_create)) return DDERR_GENERIC;
   *object = new IDirectDraw7();
   return DD_OK;
 }
@@ -146,7 +146,7 @@ HRESULT IDirectDraw7::QueryInterface(const GUID& iid, void** object) {
 }
 
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
-  if (fault_should_fail("SetCooperativeLevel")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_set_cooperative_level)) return DDERR_GENERIC;
   const bool exclusive = flags & DDSCL_EXCLUSIVE;
   if (exclusive && (!(flags & DDSCL_FULLSCREEN) || !window_facts(window).exists))
     return DDERR_INVALIDPARAMS;
@@ -164,7 +164,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh_rate,
                                      DWORD) {
-  if (fault_should_fail("SetDisplayMode")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_set_display_mode)) return DDERR_GENERIC;
   if (!exclusive_window_) return DDERR_NOEXCLUSIVEMODE;
   if (width < 1 || width > max_side || height < 1 || height > max_side ||
       !mode_depth_supported(bits) || (refresh_rate != 0 && refresh_rate != 60))
@@ -196,7 +196,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
                                     void* outer) {
   if (!desc || !surface || outer) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
-  if (fault_should_fail("CreateSurface")) return DDERR_OUTOFMEMORY;
+  if (fault_should_fail(FaultKey::ddraw_create_surface)) return DDERR_OUTOFMEMORY;
   const DWORD caps = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps : DDSCAPS_OFFSCREENPLAIN;
   if (caps & DDSCAPS_PRIMARYSURFACE) return create_primary(*desc, surface);
   if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
@@ -257,7 +257,7 @@ HRESULT IDirectDraw7::CreatePalette(DWORD flags, const PALETTEENTRY* entries,
                                     IDirectDrawPalette** palette, void* outer) {
   if (!palette || !entries || outer || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
   *palette = nullptr;
-  if (fault_should_fail("CreatePalette")) return DDERR_OUTOFMEMORY;
+  if (fault_should_fail(FaultKey::ddraw_create_palette)) return DDERR_OUTOFMEMORY;
   *palette = new IDirectDrawPalette();
   (*palette)->SetEntries(0, 0, 256, entries);
   return DD_OK;

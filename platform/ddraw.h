@@ -161,15 +161,16 @@ class IDirectDrawSurface7 : public RefCounted<IDirectDrawSurface7> {
   HRESULT GetAttachedSurface(const DDSCAPS2* caps, IDirectDrawSurface7** attached);
 
   // Locks `rect` (null: the whole surface); `desc` receives the size, pitch, pixel format
-  // and the address of the rectangle's first pixel. One lock at a time. Can fail: "Lock".
+  // and the address of the rectangle's first pixel. One lock at a time.
+  // Can fail: FaultKey::ddraw_lock.
   HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
   HRESULT Unlock(RECT* rect);
 
   // Colour fill (DDBLT_COLORFILL with fx->dwFillColor) or copy from `source`, stretched
   // with nearest sampling when the rectangles differ in size, source colour key with
   // DDBLT_KEYSRC. Rectangles (null: whole surface) must lie inside their surfaces; both
-  // surfaces must share a pixel format. Can fail: "Blt" (DDERR_WASSTILLDRAWING without
-  // DDBLT_WAIT, as a busy blitter would).
+  // surfaces must share a pixel format. Can fail: FaultKey::ddraw_blt (DDERR_WASSTILLDRAWING
+  // without DDBLT_WAIT, as a busy blitter would).
   HRESULT Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect, DWORD flags,
               DDBLTFX* fx);
   // Unstretched copy of `source_rect` to (x, y), leaving out source pixels equal to the
@@ -180,13 +181,13 @@ class IDirectDrawSurface7 : public RefCounted<IDirectDrawSurface7> {
   HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
 
-  // A GDI device context on the surface's pixels (one at a time). Can fail: "GetDC".
+  // A GDI device context on the surface's pixels (one at a time). Can fail: FaultKey::ddraw_get_dc.
   HRESULT GetDC(HDC* dc);
   HRESULT ReleaseDC(HDC dc);
 
   // Shows the back buffer: its pixels become the primary's and are presented by the
   // backend at the next emulated vertical blank. Only on the primary of a flipping chain;
-  // `target` must be null. Can fail: "Flip".
+  // `target` must be null. Can fail: FaultKey::ddraw_flip.
   HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
 
   // DD_OK, or DDERR_SURFACELOST while the surface is lost.
@@ -244,9 +245,10 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
 
   // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN on a window, or DDSCL_NORMAL (window may be null).
   // While exclusive, the window's deactivation loses every video-memory surface.
-  // Can fail: "SetCooperativeLevel".
+  // Can fail: FaultKey::ddraw_set_cooperative_level.
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
-  // Any size at 8, 15, 16, 24 or 32 bits; `refresh_rate` 0. Can fail: "SetDisplayMode".
+  // Any size at 8, 15, 16, 24 or 32 bits; `refresh_rate` 0.
+  // Can fail: FaultKey::ddraw_set_display_mode.
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh_rate, DWORD flags);
   HRESULT GetDisplayMode(DDSURFACEDESC2* desc);
 
@@ -256,9 +258,9 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
   // surface takes the display's format. A side of more than 16 384 pixels is refused with
   // DDERR_INVALIDPARAMS (display modes have the same limit), so pictures the BMP decoder
   // takes up to 32 767 pixels a side become sprites only up to 16 384: a surface of the
-  // decoder's largest size would hold 4 GB. Can fail: "CreateSurface".
+  // decoder's largest size would hold 4 GB. Can fail: FaultKey::ddraw_create_surface.
   HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface, void* outer);
-  // DDPCAPS_8BIT palettes of 256 entries. Can fail: "CreatePalette".
+  // DDPCAPS_8BIT palettes of 256 entries. Can fail: FaultKey::ddraw_create_palette.
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
                         void* outer);
   HRESULT RestoreAllSurfaces();
@@ -289,7 +291,7 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
 };
 
 // The create entry of DDRAW.DLL: `driver` null (the display), `iid` IID_IDirectDraw7,
-// `outer` null. Can fail: "DirectDrawCreateEx".
+// `outer` null. Can fail: FaultKey::ddraw_create.
 HRESULT DirectDrawCreateEx(GUID* driver, void** object, const GUID& iid, void* outer);
 using DirectDrawCreateExFunction = HRESULT (*)(GUID*, void**, const GUID&, void*);
 

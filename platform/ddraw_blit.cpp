@@ -181,7 +181,8 @@ HRESULT check_pair(IDirectDrawSurface7& dest, IDirectDrawSurface7* source) {
 
 HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* source_rect,
                                  DWORD flags, DDBLTFX* fx) {
-  if (fault_should_fail("Blt")) return (flags & DDBLT_WAIT) ? DDERR_GENERIC : DDERR_WASSTILLDRAWING;
+  if (fault_should_fail(FaultKey::ddraw_blt))
+    return (flags & DDBLT_WAIT) ? DDERR_GENERIC : DDERR_WASSTILLDRAWING;
   if (const HRESULT usable = check_usable(); FAILED(usable)) return usable;
   Area dest;
   if (!area_of(pixel_buffer(), dest_rect, dest)) return DDERR_INVALIDRECT;
@@ -202,7 +203,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
 // A source without a colour key is copied whole even when DDBLTFAST_SRCCOLORKEY is asked.
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source,
                                      RECT* source_rect, DWORD trans) {
-  if (fault_should_fail("BltFast")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_blt_fast)) return DDERR_GENERIC;
   if (const HRESULT usable = check_usable(); FAILED(usable)) return usable;
   if (const HRESULT pair = check_pair(*this, source); FAILED(pair)) return pair;
   if (source->locked_) return DDERR_SURFACEBUSY;

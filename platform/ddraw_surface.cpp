@@ -87,7 +87,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
   if (rect && (rect->left < 0 || rect->top < 0 || rect->right > width_ ||
                rect->bottom > height_ || rect->left >= rect->right || rect->top >= rect->bottom))
     return DDERR_INVALIDRECT;
-  if (fault_should_fail("Lock")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_lock)) return DDERR_GENERIC;
   describe(*desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   const std::size_t offset =
@@ -123,7 +123,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   *dc = nullptr;
   if (const HRESULT usable = check_usable(); FAILED(usable)) return usable;
   if (dc_) return DDERR_DCALREADYCREATED;
-  if (fault_should_fail("GetDC")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_get_dc)) return DDERR_GENERIC;
   dc_ = gdi_dc_create(pixel_buffer());
   if (!dc_) return DDERR_CANTCREATEDC;
   *dc = dc_;
@@ -142,7 +142,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
   if (!back_buffer_) return DDERR_NOTFLIPPABLE;
   if (lost_ || back_buffer_->lost_) return DDERR_SURFACELOST;
   if (locked_ || back_buffer_->locked_ || dc_ || back_buffer_->dc_) return DDERR_SURFACEBUSY;
-  if (fault_should_fail("Flip")) return DDERR_GENERIC;
+  if (fault_should_fail(FaultKey::ddraw_flip)) return DDERR_GENERIC;
   memory_.swap(back_buffer_->memory_);
   owner_->present(*this);
   return DD_OK;

@@ -46,7 +46,7 @@ HRESULT IDirectInput7A::CreateDeviceEx(const GUID& device, const GUID& iid, void
   *out = nullptr;
   if (outer) return DIERR_NOAGGREGATION;
   if (!(iid == IID_IDirectInputDevice7A)) return DIERR_NOINTERFACE;
-  if (fault_should_fail("CreateDeviceEx")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_create_device)) return DIERR_GENERIC;
   if (device == GUID_SysKeyboard) {
     *out = dinput_keyboard_create();
   } else if (device == GUID_SysMouse) {
@@ -65,7 +65,7 @@ HRESULT DirectInputCreateEx(HINSTANCE instance, DWORD version, const GUID& iid, 
   if (outer) return DIERR_NOAGGREGATION;
   if (version != DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
   if (!(iid == IID_IDirectInput7A)) return DIERR_NOINTERFACE;
-  if (fault_should_fail("DirectInputCreateEx")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_create)) return DIERR_GENERIC;
   *out = new IDirectInput7A;
   return DI_OK;
 }

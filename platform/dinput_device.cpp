@@ -46,7 +46,7 @@ IDirectInputDevice7::~IDirectInputDevice7() { events_unlisten(this); }
 HRESULT IDirectInputDevice7::SetDataFormat(const DIDATAFORMAT* format) {
   if (!format || !formats_match(*format, standard_format_)) return DIERR_INVALIDPARAM;
   if (acquired_) return DIERR_ACQUIRED;
-  if (fault_should_fail("SetDataFormat")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_set_data_format)) return DIERR_GENERIC;
   formatted_ = true;
   return DI_OK;
 }
@@ -55,7 +55,7 @@ HRESULT IDirectInputDevice7::SetCooperativeLevel(HWND window, DWORD flags) {
   if (!level_valid(flags)) return DIERR_INVALIDPARAM;
   if (!window && (flags & (DISCL_FOREGROUND | DISCL_EXCLUSIVE))) return DIERR_INVALIDPARAM;
   if (acquired_) return DIERR_ACQUIRED;
-  if (fault_should_fail("SetCooperativeLevel")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_set_cooperative_level)) return DIERR_GENERIC;
   window_ = window;
   level_ = flags;
   return DI_OK;
@@ -67,7 +67,7 @@ HRESULT IDirectInputDevice7::SetProperty(const GUID* property, const DIPROPHEADE
       header->dwObj != 0)
     return DIERR_INVALIDPARAM;
   if (acquired_) return DIERR_ACQUIRED;
-  if (fault_should_fail("SetProperty")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_set_property)) return DIERR_GENERIC;
   buffer_size_ = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
   return DI_OK;
 }
@@ -76,7 +76,7 @@ HRESULT IDirectInputDevice7::Acquire() {
   if (!formatted_) return DIERR_INVALIDPARAM;
   if (acquired_) return DI_NOEFFECT;
   if (!window_in_front()) return DIERR_OTHERAPPHASPRIO;
-  if (fault_should_fail("Acquire")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_acquire)) return DIERR_GENERIC;
   acquired_ = true;
   lost_ = false;
   buffer_.clear();
@@ -96,7 +96,7 @@ HRESULT IDirectInputDevice7::GetDeviceState(DWORD size, void* data) {
   if (!data || size != standard_format_.dwDataSize) return DIERR_INVALIDPARAM;
   events_pump();
   if (!acquired_) return std::exchange(lost_, false) ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
-  if (fault_should_fail("GetDeviceState")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_get_device_state)) return DIERR_GENERIC;
   state_take(data);
   return DI_OK;
 }
@@ -108,7 +108,7 @@ HRESULT IDirectInputDevice7::GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA
   if (buffer_size_ == 0) return DIERR_NOTBUFFERED;
   events_pump();
   if (!acquired_) return std::exchange(lost_, false) ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
-  if (fault_should_fail("GetDeviceData")) return DIERR_GENERIC;
+  if (fault_should_fail(FaultKey::dinput_get_device_data)) return DIERR_GENERIC;
   if (overflow_) {
     *count = static_cast<DWORD>(std::min<std::size_t>(*count, buffer_.size()));
     for (DWORD i = 0; i < *count; ++i) data[i] = buffer_[i].event;

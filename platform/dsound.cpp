@@ -36,7 +36,7 @@ HRESULT DirectSoundCreate(const GUID* device, IDirectSound** sound, void* outer)
   if (!sound) return DSERR_INVALIDPARAM;
   *sound = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
-  if (device || fault_should_fail("DirectSoundCreate")) return DSERR_NODRIVER;
+  if (device || fault_should_fail(FaultKey::dsound_create)) return DSERR_NODRIVER;
   *sound = new IDirectSound();
   return DS_OK;
 }
@@ -56,7 +56,7 @@ IDirectSound::~IDirectSound() {
 HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD new_level) {
   if (!window || new_level < DSSCL_NORMAL || new_level > DSSCL_WRITEPRIMARY)
     return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSound::SetCooperativeLevel")) return DSERR_ALLOCATED;
+  if (fault_should_fail(FaultKey::dsound_set_cooperative_level)) return DSERR_ALLOCATED;
   level = new_level;
   return DS_OK;
 }
@@ -69,7 +69,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description,
   if (!description || !description_sized(*description)) return DSERR_INVALIDPARAM;
   if (description->dwFlags & DSBCAPS_PRIMARYBUFFER) {
     if (description->dwBufferBytes != 0 || description->lpwfxFormat) return DSERR_INVALIDPARAM;
-    if (fault_should_fail("IDirectSound::CreateSoundBuffer")) return DSERR_OUTOFMEMORY;
+    if (fault_should_fail(FaultKey::dsound_create_sound_buffer)) return DSERR_OUTOFMEMORY;
     if (primary)
       primary->AddRef();
     else
@@ -81,7 +81,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* description,
   if (!description->lpwfxFormat || bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX)
     return DSERR_INVALIDPARAM;
   if (!format_playable(*description->lpwfxFormat)) return DSERR_BADFORMAT;
-  if (fault_should_fail("IDirectSound::CreateSoundBuffer")) return DSERR_OUTOFMEMORY;
+  if (fault_should_fail(FaultKey::dsound_create_sound_buffer)) return DSERR_OUTOFMEMORY;
   auto store = store_create(*description->lpwfxFormat, bytes);
   if (!store) return DSERR_OUTOFMEMORY;
   *buffer = new IDirectSoundBuffer(this, description->dwFlags, std::move(store));
@@ -93,7 +93,7 @@ HRESULT IDirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* original,
   if (!duplicate) return DSERR_INVALIDPARAM;
   *duplicate = nullptr;
   if (!original || original->primary() || original->owner != this) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSound::DuplicateSoundBuffer")) return DSERR_OUTOFMEMORY;
+  if (fault_should_fail(FaultKey::dsound_duplicate_sound_buffer)) return DSERR_OUTOFMEMORY;
   auto* copy = new IDirectSoundBuffer(this, original->flags, original->store);
   copy->frequency = original->frequency;
   copy->volume = original->volume;

@@ -49,7 +49,7 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** first, DWORD*
   if (lock_flags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
   if (lock_flags & DSBLOCK_ENTIREBUFFER) bytes = store->bytes;
   if (offset >= store->bytes || bytes == 0 || bytes > store->bytes) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSoundBuffer::Lock")) return DSERR_INVALIDCALL;
+  if (fault_should_fail(FaultKey::dsound_buffer_lock)) return DSERR_INVALIDCALL;
   const DWORD to_end = store->bytes - offset;
   *first = store->data() + offset;
   *first_bytes = std::min(bytes, to_end);
@@ -70,14 +70,14 @@ HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD play_flag
   if (primary()) return DSERR_INVALIDCALL;
   if (reserved != 0 || priority != 0) return DSERR_INVALIDPARAM;
   if (owner->level == 0) return DSERR_PRIOLEVELNEEDED;
-  if (fault_should_fail("IDirectSoundBuffer::Play")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_play)) return DSERR_GENERIC;
   owner->mixer().voice_play(*voice, (play_flags & DSBPLAY_LOOPING) != 0);
   return DS_OK;
 }
 
 HRESULT IDirectSoundBuffer::Stop() {
   if (primary()) return DSERR_INVALIDCALL;
-  if (fault_should_fail("IDirectSoundBuffer::Stop")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_stop)) return DSERR_GENERIC;
   owner->mixer().voice_stop(*voice);
   return DS_OK;
 }
@@ -85,7 +85,7 @@ HRESULT IDirectSoundBuffer::Stop() {
 HRESULT IDirectSoundBuffer::SetCurrentPosition(DWORD byte_offset) {
   if (primary()) return DSERR_INVALIDCALL;
   if (byte_offset >= store->bytes) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSoundBuffer::SetCurrentPosition")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_set_current_position)) return DSERR_GENERIC;
   owner->mixer().voice_seek(*voice, byte_offset / store->format.nBlockAlign);
   return DS_OK;
 }
@@ -125,7 +125,7 @@ HRESULT IDirectSoundBuffer::GetPan(LONG* value) {
 HRESULT IDirectSoundBuffer::SetPan(LONG value) {
   if (const HRESULT result = control_check(DSBCAPS_CTRLPAN); FAILED(result)) return result;
   if (value < DSBPAN_LEFT || value > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSoundBuffer::SetPan")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_set_pan)) return DSERR_GENERIC;
   pan = value;
   owner->mixer().voice_gain(*voice, volume, pan);
   return DS_OK;
@@ -142,7 +142,7 @@ HRESULT IDirectSoundBuffer::SetFrequency(DWORD value) {
   if (const HRESULT result = control_check(DSBCAPS_CTRLFREQUENCY); FAILED(result)) return result;
   if (value == DSBFREQUENCY_ORIGINAL) value = store->format.nSamplesPerSec;
   if (value < DSBFREQUENCY_MIN || value > DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSoundBuffer::SetFrequency")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_set_frequency)) return DSERR_GENERIC;
   frequency = value;
   owner->mixer().voice_rate(*voice, frequency);
   return DS_OK;
@@ -158,7 +158,7 @@ HRESULT IDirectSoundBuffer::GetVolume(LONG* value) {
 HRESULT IDirectSoundBuffer::SetVolume(LONG value) {
   if (const HRESULT result = control_check(DSBCAPS_CTRLVOLUME); FAILED(result)) return result;
   if (value < DSBVOLUME_MIN || value > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
-  if (fault_should_fail("IDirectSoundBuffer::SetVolume")) return DSERR_GENERIC;
+  if (fault_should_fail(FaultKey::dsound_buffer_set_volume)) return DSERR_GENERIC;
   volume = value;
   owner->mixer().voice_gain(*voice, volume, pan);
   return DS_OK;

@@ -125,12 +125,13 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 HPEN CreatePen(int style, int, COLORREF colour) {
-  if (fault_should_fail("CreatePen") || (style != PS_SOLID && style != PS_NULL)) return nullptr;
+  if (fault_should_fail(FaultKey::gdi_create_pen) || (style != PS_SOLID && style != PS_NULL))
+    return nullptr;
   return object_create(ObjectKind::pen, style == PS_SOLID, colour);
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-  if (fault_should_fail("CreateSolidBrush")) return nullptr;
+  if (fault_should_fail(FaultKey::gdi_create_solid_brush)) return nullptr;
   return object_create(ObjectKind::brush, true, colour);
 }
 

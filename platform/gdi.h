@@ -67,8 +67,9 @@ BOOL DeleteDC(HDC dc);
 // Objects. Stock objects are never deleted; DeleteObject of one succeeds and does nothing.
 // A DC keeps what it needs of a selected object, so deleting it while selected is harmless.
 HGDIOBJ GetStockObject(int index);
-HPEN CreatePen(int style, int width, COLORREF colour);  // can fail: "CreatePen"
-HBRUSH CreateSolidBrush(COLORREF colour);               // can fail: "CreateSolidBrush"
+// Can fail: FaultKey::gdi_create_pen and FaultKey::gdi_create_solid_brush.
+HPEN CreatePen(int style, int width, COLORREF colour);
+HBRUSH CreateSolidBrush(COLORREF colour);
 BOOL DeleteObject(HGDIOBJ object);
 // Returns the object of the same kind that it displaces, or null on failure.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

@@ -83,7 +83,7 @@ bool heap_has_room(const Heap* heap, std::size_t in_use_after) {
 }  // namespace
 
 HANDLE HeapCreate(DWORD options, std::size_t /*initial_size*/, std::size_t maximum_size) {
-  if (fault_should_fail("HeapCreate")) return nullptr;
+  if (fault_should_fail(FaultKey::kernel_heap_create)) return nullptr;
   auto* heap = new Heap{};
   heap->options = options;
   heap->maximum = maximum_size;
@@ -92,7 +92,7 @@ HANDLE HeapCreate(DWORD options, std::size_t /*initial_size*/, std::size_t maxim
 
 void* HeapAlloc(HANDLE handle, DWORD flags, std::size_t bytes) {
   auto* heap = static_cast<Heap*>(handle);
-  if (!heap || fault_should_fail("HeapAlloc")) return nullptr;
+  if (!heap || fault_should_fail(FaultKey::kernel_heap_alloc)) return nullptr;
   HeapGuard guard(heap, flags);
   if (bytes > SIZE_MAX - sizeof(BlockHeader) || !heap_has_room(heap, heap->in_use + bytes)) {
     return nullptr;
@@ -108,7 +108,7 @@ void* HeapAlloc(HANDLE handle, DWORD flags, std::size_t bytes) {
 
 void* HeapReAlloc(HANDLE handle, DWORD flags, void* block, std::size_t bytes) {
   auto* heap = static_cast<Heap*>(handle);
-  if (!heap || fault_should_fail("HeapReAlloc")) return nullptr;
+  if (!heap || fault_should_fail(FaultKey::kernel_heap_realloc)) return nullptr;
   HeapGuard guard(heap, flags);
   BlockHeader* header = header_of(heap, block);
   if (!header || bytes > SIZE_MAX - sizeof(BlockHeader) ||
@@ -214,14 +214,14 @@ Module* library_find(const char* name) {
 }  // namespace
 
 HMODULE GetModuleHandleA(const char* module_name) {
-  if (fault_should_fail("GetModuleHandleA")) return nullptr;
+  if (fault_should_fail(FaultKey::kernel_get_module_handle)) return nullptr;
   if (!module_name) return &process_module;
   Module* module = library_find(module_name);
   return module && module->loads > 0 ? module : nullptr;
 }
 
 HMODULE LoadLibraryA(const char* name) {
-  if (fault_should_fail("LoadLibraryA")) return nullptr;
+  if (fault_should_fail(FaultKey::kernel_load_library)) return nullptr;
   Module* module = library_find(name);
   if (!module || module->missing) return nullptr;
   ++module->loads;
@@ -229,7 +229,8 @@ HMODULE LoadLibraryA(const char* name) {
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
-  if (!module || !module->library || !name || fault_should_fail("GetProcAddress")) return nullptr;
+  if (!module || !module->library || !name || fault_should_fail(FaultKey::kernel_get_proc_address))
+    return nullptr;
   for (const LibraryExport* entry = module->library->exports; entry->name; ++entry) {
     if (std::strcmp(entry->name, name) == 0) return entry->entry;
   }
@@ -270,7 +271,8 @@ int timer_periods = 0;
 }
 
 UINT timeBeginPeriod(UINT period_ms) {
-  if (period_ms == 0 || fault_should_fail("timeBeginPeriod")) return TIMERR_NOCANDO;
+  if (period_ms == 0 || fault_should_fail(FaultKey::kernel_time_begin_period))
+    return TIMERR_NOCANDO;
   ++timer_periods;
   return TIMERR_NOERROR;
 }

@@ -1,6 +1,6 @@
 // Kernel and multimedia-timer services: heaps, files, module and library handles, time,
 // thread identity and process exit. POSIX underneath; every call that can fail can be made
-// to fail by fault injection (platform/fault.h) under its own name.
+// to fail by fault injection (platform/fault.h) under its own key (`FaultKey::kernel_...`).
 #pragma once
 #include <cstddef>
 

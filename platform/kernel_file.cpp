@@ -109,7 +109,7 @@ BOOL write_failed(OpenFile& file) {
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
-  if (fault_should_fail("CreateFileA")) return INVALID_HANDLE_VALUE;
+  if (fault_should_fail(FaultKey::kernel_create_file)) return INVALID_HANDLE_VALUE;
   const int flags = disposition_flags(disposition);
   const bool read = access & GENERIC_READ;
   const bool write = access & GENERIC_WRITE;
@@ -140,7 +140,7 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD bytes_to_read, DWORD* bytes_rea
   set_out(bytes_read, 0);
   OpenFile* file = file_of(handle);
   if (!file || !file->can_read || overlapped || (!buffer && bytes_to_read) ||
-      fault_should_fail("ReadFile")) {
+      fault_should_fail(FaultKey::kernel_read_file)) {
     return FALSE;
   }
   DWORD done = 0;
@@ -160,7 +160,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD bytes_to_write, DWORD* b
   set_out(bytes_written, 0);
   OpenFile* file = file_of(handle);
   if (!file || !file->can_write || overlapped || (!buffer && bytes_to_write)) return FALSE;
-  if (fault_should_fail("WriteFile")) return write_failed(*file);
+  if (fault_should_fail(FaultKey::kernel_write_file)) return write_failed(*file);
   DWORD done = 0;
   while (done < bytes_to_write) {
     const ssize_t put =
@@ -178,7 +178,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD bytes_to_write, DWORD* b
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD method) {
   OpenFile* file = file_of(handle);
-  if (!file || method > FILE_END || fault_should_fail("SetFilePointer")) {
+  if (!file || method > FILE_END || fault_should_fail(FaultKey::kernel_set_file_pointer)) {
     return INVALID_SET_FILE_POINTER;
   }
   // With a high part the two make one signed 64-bit distance; without, the low part is signed.
@@ -196,7 +196,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD me
 DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
   OpenFile* file = file_of(handle);
   struct stat info {};
-  if (!file || fault_should_fail("GetFileSize") || ::fstat(file->fd, &info) != 0) {
+  if (!file || fault_should_fail(FaultKey::kernel_get_file_size) || ::fstat(file->fd, &info) != 0) {
     return INVALID_FILE_SIZE;
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -212,7 +212,7 @@ BOOL CloseHandle(HANDLE handle) {
     open_files().erase(file);
   }
   // A failed close still gives the handle up, as close(2) does: nobody could close it later.
-  const bool failed = fault_should_fail("CloseHandle");
+  const bool failed = fault_should_fail(FaultKey::kernel_close_handle);
   bool done = true;
   if (file->temporary.empty()) ::close(file->fd);
   else done = replacement_finish(*file, failed);

@@ -63,7 +63,7 @@ HWND window_needing_paint(HWND filter) {
 }
 
 WORD RegisterClassExA(const WNDCLASSEXA* window_class) {
-  if (fault_should_fail("RegisterClassExA")) return 0;
+  if (fault_should_fail(FaultKey::user_register_class)) return 0;
   if (!window_class || !window_class->lpszClassName || !window_class->lpfnWndProc) return 0;
   if (class_find(window_class->lpszClassName)) return 0;
   user().classes.push_back({window_class->lpszClassName, window_class->lpfnWndProc});
@@ -72,7 +72,7 @@ WORD RegisterClassExA(const WNDCLASSEXA* window_class) {
 
 HWND CreateWindowExA(DWORD, const char* class_name, const char* title, DWORD, int x, int y,
                      int width, int height, HWND parent, void*, HINSTANCE, void*) {
-  if (fault_should_fail("CreateWindowExA") || !class_name) return nullptr;
+  if (fault_should_fail(FaultKey::user_create_window) || !class_name) return nullptr;
   const WindowClass* window_class = class_find(class_name);
   if (!window_class) return nullptr;
   messages_start();

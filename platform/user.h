@@ -76,9 +76,10 @@ struct PAINTSTRUCT {
 };
 
 // Registers a class by name (case-insensitive); a second class of the same name fails and
-// returns 0, as does a class without a name or a procedure. Can fail: "RegisterClassExA".
+// returns 0, as does a class without a name or a procedure.
+// Can fail: FaultKey::user_register_class.
 WORD RegisterClassExA(const WNDCLASSEXA* window_class);
-// A window of a registered class, hidden until ShowWindow. Can fail: "CreateWindowExA".
+// A window of a registered class, hidden until ShowWindow. Can fail: FaultKey::user_create_window.
 HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style,
                      int x, int y, int width, int height, HWND parent, void* menu,
                      HINSTANCE instance, void* parameter);

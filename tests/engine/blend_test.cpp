@@ -235,17 +235,17 @@ TEST_F(BlendTest, NoSceneWhileTheDisplayIsLostAndANewDeviceAfterReopening) {
 }
 
 TEST_F(BlendTest, DeviceFailures) {
-  fault_fail_next("EnumDevices", 1);  // falls back to the software device
+  fault_fail_next(FaultKey::d3d_enum_devices, 1);  // falls back to the software device
   show(1, 0, 0, 255);
   EXPECT_EQ(colour(0, 0), 0x00FF00u);
   blend_device_release();
-  fault_fail_next("CreateDevice", 1);
+  fault_fail_next(FaultKey::d3d_create_device, 1);
   EXPECT_EQ(blend_begin(), 0);
-  fault_fail_next("BeginScene", 1);
+  fault_fail_next(FaultKey::d3d_begin_scene, 1);
   EXPECT_EQ(blend_begin(), 0);
   EXPECT_EQ(blend_begin(), 1);
   blend_end();
-  fault_fail_next("Direct3D", 1);
+  fault_fail_next(FaultKey::d3d_create, 1);
   EXPECT_EQ(blend_init(), 0);
   EXPECT_EQ(blend_begin(), 0);
 }

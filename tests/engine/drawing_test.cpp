@@ -196,7 +196,7 @@ TEST_F(DrawingTest, PassesGiveTheirDCBackOnce) {
 TEST_F(DrawingTest, AFailedPenLeavesThePreviousOne) {
   begin();
   draw_colour(0x0000FF);
-  fault_fail_next("CreatePen", 1);
+  fault_fail_next(FaultKey::gdi_create_pen, 1);
   draw_colour(0x00FF00);
   draw_line(0, 0, 3, 0);
   EXPECT_EQ(colour(1, 0), 0x0000FFu);  // pen of the earlier colour

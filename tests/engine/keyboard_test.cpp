@@ -1,6 +1,7 @@
 // The keyboard snapshot: what key_down answers before and after polls, for held keys, for
 // any key, across a focus loss, and how the keyboard shares DirectInput with the mouse.
 #include <climits>
+#include <optional>
 
 #include "input_fixture.h"
 #include "platform/fault.h"
@@ -97,7 +98,7 @@ TEST_F(KeyboardTest, StartUpLeavesThreeLoadsAndTheEndOne) {
 }
 
 TEST_F(KeyboardTest, SecondInitCreatesNoSecondDevice) {
-  fault_fail_next("CreateDeviceEx", 1);
+  fault_fail_next(FaultKey::dinput_create_device, 1);
   EXPECT_EQ(keyboard_init(), 1);
   directinput_unload();  // the extra load
   send({key(true, escape)});
@@ -123,11 +124,11 @@ class KeyboardStartTest : public RuntimeTest {
 TEST_F(KeyboardStartTest, FailedInitLeavesEveryKeyUp) {
   struct Case {
     const char* what;
-    const char* failing;
+    std::optional<FaultKey> failing;
   };
-  for (Case c : {Case{"no library", nullptr}, {"no device", "CreateDeviceEx"},
-                 {"format refused", "SetDataFormat"}}) {
-    if (c.failing) fault_fail_next(c.failing, 1);
+  for (Case c : {Case{"no library", std::nullopt}, {"no device", FaultKey::dinput_create_device},
+                 {"format refused", FaultKey::dinput_set_data_format}}) {
+    if (c.failing) fault_fail_next(*c.failing, 1);
     else library_set_missing("DINPUT.DLL", true);
     EXPECT_EQ(keyboard_init(), 0) << c.what;
     EXPECT_EQ(keyboard_poll(), 0) << c.what;

@@ -146,11 +146,12 @@ TEST_F(MouseTest, DeactivationMessageReleasesTheMouse) {
 TEST_F(MouseTest, FailedSetUpIsTriedAgainOnTheNextPoll) {
   mouse_end();
   ASSERT_EQ(mouse_init(), 1);
-  for (const char* failing : {"SetCooperativeLevel", "SetProperty", "Acquire"}) {
+  for (FaultKey failing : {FaultKey::dinput_set_cooperative_level, FaultKey::dinput_set_property,
+                           FaultKey::dinput_acquire}) {
     fault_fail_next(failing, 1);
     send({move(10, 10)});
-    EXPECT_EQ(mouse_poll(), 0) << failing;
-    EXPECT_FALSE(backend.pointer_captured()) << failing;
+    EXPECT_EQ(mouse_poll(), 0) << fault_key_name(failing);
+    EXPECT_FALSE(backend.pointer_captured()) << fault_key_name(failing);
   }
   EXPECT_EQ(mouse_x(), 0);
   send({move(10, 10)});
@@ -161,11 +162,11 @@ TEST_F(MouseTest, FailedSetUpIsTriedAgainOnTheNextPoll) {
 
 TEST_F(MouseTest, FailedInitLeavesNoDevice) {
   mouse_end();
-  for (const char* failing : {"CreateDeviceEx", "SetDataFormat"}) {
+  for (FaultKey failing : {FaultKey::dinput_create_device, FaultKey::dinput_set_data_format}) {
     fault_fail_next(failing, 1);
-    EXPECT_EQ(mouse_init(), 0) << failing;
-    EXPECT_EQ(mouse_device(), nullptr) << failing;
-    EXPECT_EQ(mouse_poll(), 0) << failing;
+    EXPECT_EQ(mouse_init(), 0) << fault_key_name(failing);
+    EXPECT_EQ(mouse_device(), nullptr) << fault_key_name(failing);
+    EXPECT_EQ(mouse_poll(), 0) << fault_key_name(failing);
     mouse_end();
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ using ScreenTest = DisplayTest;
 
 struct OpenFailure {
   const char* name;
-  const char* fault;  // null: DirectDraw unloaded instead
+  std::optional<FaultKey> fault;  // none: DirectDraw unloaded instead
 };
 
 class ScreenOpenFailure : public DisplayTest, public ::testing::WithParamInterface<OpenFailure> {};
@@ -36,7 +37,7 @@ class ScreenOpenFailure : public DisplayTest, public ::testing::WithParamInterfa
 TEST_P(ScreenOpenFailure, TearsDownAndReturnsZero) {
   const int cursor_before = cursor_show_count();
   IDirectDraw7* directdraw = directdraw_object();
-  if (GetParam().fault) fault_fail_next(GetParam().fault, 1);
+  if (GetParam().fault) fault_fail_next(*GetParam().fault, 1);
   else directdraw_unload();
 
   EXPECT_EQ(screen_open(800, 600, 32, "Zuvo"), 0);
@@ -57,10 +58,10 @@ TEST_P(ScreenOpenFailure, TearsDownAndReturnsZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, ScreenOpenFailure,
-    ::testing::Values(OpenFailure{"no_directdraw", nullptr},
-                      OpenFailure{"cooperative_level", "SetCooperativeLevel"},
-                      OpenFailure{"display_mode", "SetDisplayMode"},
-                      OpenFailure{"flipping_chain", "CreateSurface"}),
+    ::testing::Values(OpenFailure{"no_directdraw", std::nullopt},
+                      OpenFailure{"cooperative_level", FaultKey::ddraw_set_cooperative_level},
+                      OpenFailure{"display_mode", FaultKey::ddraw_set_display_mode},
+                      OpenFailure{"flipping_chain", FaultKey::ddraw_create_surface}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The window exists once per process, so its failure runs in a process of its own.
@@ -71,7 +72,7 @@ TEST(ScreenOpenWithoutWindow, TearsDownAndReturnsZero) {
         HeadlessBackend backend;
         backend_set(&backend);
         runtime_start();
-        fault_fail_next("CreateWindowExA", 1);
+        fault_fail_next(FaultKey::user_create_window, 1);
         const bool failed = sprites_init() == 0 && screen_open(800, 600, 32, "Zuvo") == 0 &&
                             screen_state().width == 0 && cursor_show_count() == 0 &&
                             !backend.shown();

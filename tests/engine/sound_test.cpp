@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,7 +185,7 @@ TEST_F(SoundTest, ChannelsOverlapLeaveTheOwnBufferAloneAndGoOnceFinished) {
 
 TEST_F(SoundTest, FailedDuplicateLeavesNoChannelBehind) {
   const std::intptr_t handle = load(-1, tone(100, 1000));
-  fault_fail_next("IDirectSound::DuplicateSoundBuffer", 1);
+  fault_fail_next(FaultKey::dsound_duplicate_sound_buffer, 1);
   EXPECT_EQ(sound_play(handle, 2), 0);
   EXPECT_TRUE(channels(handle).empty());
   EXPECT_NE(sound_play(handle, 2), 0);
@@ -246,7 +247,7 @@ TEST_F(SoundTest, DataChunkClaimingMoreThanTheImageIsCutAtItsEnd) {
 struct Refusal {
   const char* what;
   Bytes image;
-  const char* fault;  // or null
+  std::optional<FaultKey> fault;
 };
 
 Bytes header_only(const Bytes& image, std::size_t size) {
@@ -262,24 +263,24 @@ std::vector<Refusal> refusals() {
   Bytes short_body = pcm_body(1, 16, 48000);
   short_body.resize(14);
   return {
-      {"empty", {}, nullptr},
-      {"19 bytes", header_only(good, 19), nullptr},
-      {"not RIFF", not_riff, nullptr},
-      {"first chunk not fmt", riff({chunk("LIST", Bytes(4, 0)), fmt, data}), nullptr},
-      {"no data chunk", riff({fmt, chunk("LIST", Bytes(6, 0))}), nullptr},
-      {"data header cut short", header_only(good, good.size() - 32 - 2), nullptr},
-      {"chunk beyond the end", riff({fmt, chunk("LIST", Bytes(4, 0), 400), data}), nullptr},
+      {"empty", {}, std::nullopt},
+      {"19 bytes", header_only(good, 19), std::nullopt},
+      {"not RIFF", not_riff, std::nullopt},
+      {"first chunk not fmt", riff({chunk("LIST", Bytes(4, 0)), fmt, data}), std::nullopt},
+      {"no data chunk", riff({fmt, chunk("LIST", Bytes(6, 0))}), std::nullopt},
+      {"data header cut short", header_only(good, good.size() - 32 - 2), std::nullopt},
+      {"chunk beyond the end", riff({fmt, chunk("LIST", Bytes(4, 0), 400), data}), std::nullopt},
       {"size wrapping 32 bits", riff({fmt, chunk("LIST", Bytes(8, 0), 0xFFFFFFF8u), data}),
-       nullptr},
+       std::nullopt},
       {"format size past the end", riff({chunk("fmt ", pcm_body(1, 16, 48000), 0xFFFFFFFFu), data}),
-       nullptr},
-      {"format body of 14 bytes", riff({chunk("fmt ", short_body), data}), nullptr},
+       std::nullopt},
+      {"format body of 14 bytes", riff({chunk("fmt ", short_body), data}), std::nullopt},
       {"24-bit", riff({chunk("fmt ", pcm_body(1, 24, 48000)), chunk("data", Bytes(48, 1))}),
-       nullptr},
-      {"6000 Hz", riff({chunk("fmt ", pcm_body(1, 16, 6000)), data}), nullptr},
-      {"empty data", riff({fmt, chunk("data", {})}), nullptr},
-      {"buffer refused", good, "IDirectSound::CreateSoundBuffer"},
-      {"lock refused", good, "IDirectSoundBuffer::Lock"},
+       std::nullopt},
+      {"6000 Hz", riff({chunk("fmt ", pcm_body(1, 16, 6000)), data}), std::nullopt},
+      {"empty data", riff({fmt, chunk("data", {})}), std::nullopt},
+      {"buffer refused", good, FaultKey::dsound_create_sound_buffer},
+      {"lock refused", good, FaultKey::dsound_buffer_lock},
   };
 }
 
@@ -287,7 +288,7 @@ std::vector<Refusal> refusals() {
 TEST_F(SoundTest, RefusedImagesKeepTheOldSound) {
   ASSERT_NE(load(2, tone(100, 1234)), 0);
   for (const Refusal& refusal : refusals()) {
-    if (refusal.fault) fault_fail_next(refusal.fault, 1);
+    if (refusal.fault) fault_fail_next(*refusal.fault, 1);
     EXPECT_EQ(load(2, refusal.image), 0) << refusal.what;
     EXPECT_EQ(sound_play(2), 1) << refusal.what;
     EXPECT_EQ(render(1)[0], 1234) << refusal.what;
@@ -312,16 +313,17 @@ TEST_F(SoundTest, LoadsFilesAndRefusesDecoderLoads) {
 
 // A failed start makes nothing half: the next start begins again and succeeds.
 TEST_F(SoundTest, FailedStartsLeaveNothingBehind) {
-  const char* faults[] = {"LoadLibraryA", "GetProcAddress", "DirectSoundCreate",
-                          "IDirectSound::SetCooperativeLevel", "IDirectSound::CreateSoundBuffer"};
-  for (const char* fault : faults) {
+  const FaultKey faults[] = {FaultKey::kernel_load_library, FaultKey::kernel_get_proc_address,
+                             FaultKey::dsound_create, FaultKey::dsound_set_cooperative_level,
+                             FaultKey::dsound_create_sound_buffer};
+  for (FaultKey fault : faults) {
     sound_end();
     fault_fail_next(fault, 1);
-    EXPECT_EQ(sound_init(), 0) << fault;
-    EXPECT_EQ(load(0, tone(10, 1)), 0) << fault;
-    EXPECT_EQ(library_load_count("DSOUND.DLL"), 0) << fault;
-    EXPECT_NE(sound_init(), 0) << fault;
-    EXPECT_NE(load(0, tone(10, 1)), 0) << fault;
+    EXPECT_EQ(sound_init(), 0) << fault_key_name(fault);
+    EXPECT_EQ(load(0, tone(10, 1)), 0) << fault_key_name(fault);
+    EXPECT_EQ(library_load_count("DSOUND.DLL"), 0) << fault_key_name(fault);
+    EXPECT_NE(sound_init(), 0) << fault_key_name(fault);
+    EXPECT_NE(load(0, tone(10, 1)), 0) << fault_key_name(fault);
   }
   sound_end();
   library_set_missing("DSOUND.DLL", true);

@@ -127,16 +127,17 @@ TEST_F(SpriteTest, FailuresBeforeDecodingKeepTheOldSpriteAndLaterOnesEmptyTheNum
   const std::string wide = file("wide.bmp", bmp_art({"####"}));
   const std::string narrow = file("narrow.bmp", bmp_art({"#", "#"}));
   struct Case {
-    const char* operation;
+    FaultKey operation;
     int width_after;
   };
-  const Case cases[] = {{"CreateFileA", 4}, {"GetFileSize", 4},   {"HeapAlloc", 4},
-                        {"ReadFile", 4},    {"CreateSurface", 0}, {"Lock", 0}};
+  const Case cases[] = {{FaultKey::kernel_create_file, 4},   {FaultKey::kernel_get_file_size, 4},
+                        {FaultKey::kernel_heap_alloc, 4},    {FaultKey::kernel_read_file, 4},
+                        {FaultKey::ddraw_create_surface, 0}, {FaultKey::ddraw_lock, 0}};
   for (const Case& c : cases) {
     ASSERT_NE(sprite_load(5, wide.c_str(), 0), 0);
     fault_fail_next(c.operation, 1);
-    EXPECT_EQ(sprite_load(5, narrow.c_str(), 0), 0) << c.operation;
-    EXPECT_EQ(sprite_width(5), c.width_after) << c.operation;
+    EXPECT_EQ(sprite_load(5, narrow.c_str(), 0), 0) << fault_key_name(c.operation);
+    EXPECT_EQ(sprite_width(5), c.width_after) << fault_key_name(c.operation);
     fault_reset();
   }
 }

@@ -123,66 +123,69 @@ TEST_F(GameDirectory, WithoutFaultsTheScriptPlaysAndEscapeEnds) {
 // ---- One platform call failing -------------------------------------------------------
 
 struct Fault {
-  const char* operation;
+  FaultKey operation;
   int skip;   // calls that succeed first
   int count;  // calls that fail then
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {
-  *out << fault.operation << " skip " << fault.skip << " count " << fault.count;
+  *out << fault_key_name(fault.operation) << " skip " << fault.skip << " count " << fault.count;
 }
 
 // The platform calls the start-up makes (up to the first menu frame), with how many times
 // it makes each: every one of them is failed in turn, and each operation also for good.
 struct Operation {
-  const char* name;
+  FaultKey name;
   int startup_calls;
 };
 constexpr Operation startup_operations[] = {
     // Kernel: heaps, the module, the data files.
-    {"HeapCreate", 3},
-    {"HeapAlloc", 46},
-    {"GetModuleHandleA", 1},
-    {"CreateFileA", 28},
-    {"GetFileSize", 28},
-    {"ReadFile", 28},
-    {"CloseHandle", 28},
-    {"timeBeginPeriod", 1},
+    {FaultKey::kernel_heap_create, 3},
+    {FaultKey::kernel_heap_alloc, 46},
+    {FaultKey::kernel_get_module_handle, 1},
+    {FaultKey::kernel_create_file, 28},
+    {FaultKey::kernel_get_file_size, 28},
+    {FaultKey::kernel_read_file, 28},
+    {FaultKey::kernel_close_handle, 28},
+    {FaultKey::kernel_time_begin_period, 1},
     // Window and libraries.
-    {"RegisterClassExA", 1},
-    {"CreateWindowExA", 1},
-    {"LoadLibraryA", 3},
-    {"GetProcAddress", 3},
+    {FaultKey::user_register_class, 1},
+    {FaultKey::user_create_window, 1},
+    {FaultKey::kernel_load_library, 3},
+    {FaultKey::kernel_get_proc_address, 3},
     // Display: DirectDraw, the mode, the surfaces and their locks, device contexts, blending.
-    {"DirectDrawCreateEx", 1},
-    {"SetCooperativeLevel", 3},
-    {"SetDisplayMode", 1},
-    {"CreateSurface", 26},
-    {"Lock", 26},
-    {"GetDC", 2},
-    {"CreatePen", 1},
-    {"CreateSolidBrush", 1},
-    {"Direct3D", 1},
+    {FaultKey::ddraw_create, 1},
+    {FaultKey::ddraw_set_cooperative_level, 1},
+    {FaultKey::ddraw_set_display_mode, 1},
+    {FaultKey::ddraw_create_surface, 26},
+    {FaultKey::ddraw_lock, 26},
+    {FaultKey::ddraw_get_dc, 2},
+    {FaultKey::gdi_create_pen, 1},
+    {FaultKey::gdi_create_solid_brush, 1},
+    {FaultKey::d3d_create, 1},
     // Input: DirectInput, the keyboard and mouse devices.
-    {"DirectInputCreateEx", 1},
-    {"CreateDeviceEx", 2},
-    {"SetDataFormat", 2},
-    {"SetProperty", 1},
-    {"Acquire", 2},
-    {"GetDeviceState", 1},
-    {"GetDeviceData", 1},
+    {FaultKey::dinput_create, 1},
+    {FaultKey::dinput_set_cooperative_level, 2},
+    {FaultKey::dinput_create_device, 2},
+    {FaultKey::dinput_set_data_format, 2},
+    {FaultKey::dinput_set_property, 1},
+    {FaultKey::dinput_acquire, 2},
+    {FaultKey::dinput_get_device_state, 1},
+    {FaultKey::dinput_get_device_data, 1},
     // Sound: the sound object, its buffers, the music started.
-    {"DirectSoundCreate", 1},
-    {"IDirectSound::SetCooperativeLevel", 1},
-    {"IDirectSound::CreateSoundBuffer", 4},
-    {"IDirectSoundBuffer::Lock", 3},
-    {"IDirectSoundBuffer::Stop", 1},
-    {"IDirectSoundBuffer::SetCurrentPosition", 1},
-    {"IDirectSoundBuffer::Play", 1},
+    {FaultKey::dsound_create, 1},
+    {FaultKey::dsound_set_cooperative_level, 1},
+    {FaultKey::dsound_create_sound_buffer, 4},
+    {FaultKey::dsound_buffer_lock, 3},
+    {FaultKey::dsound_buffer_stop, 1},
+    {FaultKey::dsound_buffer_set_current_position, 1},
+    {FaultKey::dsound_buffer_play, 1},
 };
 // Calls of the frames after start-up, each failed for good.
-constexpr const char* frame_operations[] = {"BeginScene",   "Blt",         "BltFast",    "Flip",
-                                            "CreateDevice", "EnumDevices", "HeapReAlloc"};
+constexpr FaultKey frame_operations[] = {FaultKey::d3d_begin_scene,   FaultKey::ddraw_blt,
+                                         FaultKey::ddraw_blt_fast,    FaultKey::ddraw_flip,
+                                         FaultKey::d3d_create_device, FaultKey::d3d_enum_devices,
+                                         FaultKey::kernel_heap_realloc};
 
 std::vector<Fault> faults() {
   std::vector<Fault> all;
@@ -191,7 +194,7 @@ std::vector<Fault> faults() {
       all.push_back({operation.name, skip, 1});
     all.push_back({operation.name, 0, 1 << 30});
   }
-  for (const char* name : frame_operations) all.push_back({name, 0, 1 << 30});
+  for (FaultKey name : frame_operations) all.push_back({name, 0, 1 << 30});
   return all;
 }
 
@@ -209,7 +212,7 @@ TEST_P(FaultSweep, GameRunsOnOrEndsCleanly) {
 }
 
 std::string fault_name(const ::testing::TestParamInfo<Fault>& info) {
-  std::string name = std::string(info.param.operation) + "_" +
+  std::string name = std::string(fault_key_name(info.param.operation)) + "_" +
                      (info.param.count > 1 ? "always" : "call" + std::to_string(info.param.skip));
   for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;

@@ -69,7 +69,7 @@ class RecordSaveTest : public RuntimeTest {
 };
 
 // The file layer's operation that fails while "floor", the first record saved, is written.
-class RecordSaveFault : public RecordSaveTest, public ::testing::WithParamInterface<const char*> {};
+class RecordSaveFault : public RecordSaveTest, public ::testing::WithParamInterface<FaultKey> {};
 
 TEST_P(RecordSaveFault, LeavesTheOldRecordWholeAndNothingBeside) {
   save(1);
@@ -81,7 +81,9 @@ TEST_P(RecordSaveFault, LeavesTheOldRecordWholeAndNothingBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(WriteOrClose, RecordSaveFault, ::testing::Values("WriteFile", "CloseHandle"));
+INSTANTIATE_TEST_SUITE_P(WriteOrClose, RecordSaveFault,
+                         ::testing::Values(FaultKey::kernel_write_file,
+                                           FaultKey::kernel_close_handle));
 
 // Every record file is absent until its first save, then a whole record from some save.
 void records_check(bool present[3]) {

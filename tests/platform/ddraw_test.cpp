@@ -149,7 +149,7 @@ TEST_F(DirectDrawTest, FillsRectanglesAndStretchesWithNearestPixels) {
             (std::vector<std::uint32_t>{0x111111, 0x111111, 0x222222, 0x222222, 0xFF, 0}));
   RECT outside{4, 0, 7, 1};
   EXPECT_EQ(target->Blt(&outside, nullptr, nullptr, DDBLT_COLORFILL, &fill), DDERR_INVALIDRECT);
-  fault_fail_next("Blt", 1);
+  fault_fail_next(FaultKey::ddraw_blt, 1);
   EXPECT_EQ(target->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill), DDERR_WASSTILLDRAWING);
   source->Release();
   target->Release();
@@ -246,7 +246,7 @@ TEST_F(DirectDrawTest, RefusesWhatItDoesNotOffer) {
   void* object = nullptr;
   EXPECT_EQ(directdraw->QueryInterface(GUID{1, 2, 3, {}}, &object), E_NOINTERFACE);
   EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, GUID{1, 2, 3, {}}, nullptr), DDERR_INVALIDPARAMS);
-  fault_fail_next("DirectDrawCreateEx", 1);
+  fault_fail_next(FaultKey::ddraw_create, 1);
   EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DDERR_GENERIC);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(directdraw->SetDisplayMode(800, 600, 12, 0, 0), DDERR_INVALIDMODE);

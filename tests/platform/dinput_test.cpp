@@ -101,14 +101,14 @@ TEST_F(DirectInputTest, CreationRefusesWhatItDoesNotOffer) {
             DIERR_OLDDIRECTINPUTVERSION);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, GUID_SysMouse, &object, nullptr), DIERR_NOINTERFACE);
-  fault_fail_next("DirectInputCreateEx", 1);
+  fault_fail_next(FaultKey::dinput_create, 1);
   EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, &object, nullptr), DIERR_GENERIC);
   EXPECT_EQ(object, nullptr);
 
   void* made = reinterpret_cast<void*>(1);
   EXPECT_EQ(input->CreateDeviceEx(GUID_Key, IID_IDirectInputDevice7A, &made, nullptr), DIERR_DEVICENOTREG);
   EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInput7A, &made, nullptr), DIERR_NOINTERFACE);
-  fault_fail_next("CreateDeviceEx", 1);
+  fault_fail_next(FaultKey::dinput_create_device, 1);
   EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, &made, nullptr), DIERR_GENERIC);
   EXPECT_EQ(made, nullptr);
 }
@@ -347,16 +347,18 @@ TEST_F(DirectInputTest, MouseStateGivesMovementSinceTheLastRead) {
 
 TEST_F(DirectInputTest, DeviceCallsFailOnDemand) {
   IDirectInputDevice7* pointer = mouse();
-  fault_fail_next("GetDeviceData", 1);
+  fault_fail_next(FaultKey::dinput_get_device_data, 1);
   EXPECT_EQ(read(pointer).result, DIERR_GENERIC);
   ASSERT_EQ(pointer->Unacquire(), DI_OK);
-  for (const char* operation : {"SetCooperativeLevel", "SetProperty", "Acquire", "SetDataFormat"}) {
+  for (FaultKey operation : {FaultKey::dinput_set_cooperative_level, FaultKey::dinput_set_property,
+                             FaultKey::dinput_acquire, FaultKey::dinput_set_data_format}) {
     fault_fail_next(operation, 1);
     DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 24};
     const HRESULT results[] = {pointer->SetCooperativeLevel(some_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND),
                                pointer->SetProperty(DIPROP_BUFFERSIZE, &size.diph),
                                pointer->SetDataFormat(&c_dfDIMouse), pointer->Acquire()};
-    EXPECT_EQ(std::count(std::begin(results), std::end(results), DIERR_GENERIC), 1) << operation;
+    EXPECT_EQ(std::count(std::begin(results), std::end(results), DIERR_GENERIC), 1)
+        << fault_key_name(operation);
     pointer->Unacquire();
   }
 }

@@ -357,32 +357,32 @@ TEST_F(MixerTest, EveryFailingCallCanBeMadeToFail) {
   const DSBUFFERDESC description{DSBUFFERDESC_SIZE, DSBCAPS_STATIC, 64, 0, &format};
   IDirectSound* other = nullptr;
   struct Call {
-    const char* operation;
+    FaultKey operation;
     std::function<HRESULT()> call;
   } calls[] = {
-      {"DirectSoundCreate", [&] { return DirectSoundCreate(nullptr, &other, nullptr); }},
-      {"IDirectSound::SetCooperativeLevel",
+      {FaultKey::dsound_create, [&] { return DirectSoundCreate(nullptr, &other, nullptr); }},
+      {FaultKey::dsound_set_cooperative_level,
        [&] {
          return sound->SetCooperativeLevel(reinterpret_cast<HWND>(&backend), DSSCL_PRIORITY);
        }},
-      {"IDirectSound::CreateSoundBuffer",
+      {FaultKey::dsound_create_sound_buffer,
        [&] { return sound->CreateSoundBuffer(&description, &copy, nullptr); }},
-      {"IDirectSound::DuplicateSoundBuffer",
+      {FaultKey::dsound_duplicate_sound_buffer,
        [&] { return sound->DuplicateSoundBuffer(target, &copy); }},
-      {"IDirectSoundBuffer::Lock",
+      {FaultKey::dsound_buffer_lock,
        [&] { return target->Lock(0, 4, &region, &bytes, nullptr, nullptr, 0); }},
-      {"IDirectSoundBuffer::Play", [&] { return target->Play(0, 0, 0); }},
-      {"IDirectSoundBuffer::Stop", [&] { return target->Stop(); }},
-      {"IDirectSoundBuffer::SetCurrentPosition", [&] { return target->SetCurrentPosition(0); }},
-      {"IDirectSoundBuffer::SetFrequency", [&] { return target->SetFrequency(8000); }},
-      {"IDirectSoundBuffer::SetVolume", [&] { return target->SetVolume(-100); }},
-      {"IDirectSoundBuffer::SetPan", [&] { return target->SetPan(100); }},
+      {FaultKey::dsound_buffer_play, [&] { return target->Play(0, 0, 0); }},
+      {FaultKey::dsound_buffer_stop, [&] { return target->Stop(); }},
+      {FaultKey::dsound_buffer_set_current_position, [&] { return target->SetCurrentPosition(0); }},
+      {FaultKey::dsound_buffer_set_frequency, [&] { return target->SetFrequency(8000); }},
+      {FaultKey::dsound_buffer_set_volume, [&] { return target->SetVolume(-100); }},
+      {FaultKey::dsound_buffer_set_pan, [&] { return target->SetPan(100); }},
   };
   for (const Call& c : calls) {
     fault_fail_next(c.operation, 1);
-    EXPECT_TRUE(FAILED(c.call())) << c.operation;
-    EXPECT_EQ(copy, nullptr) << c.operation;
-    EXPECT_EQ(other, nullptr) << c.operation;
+    EXPECT_TRUE(FAILED(c.call())) << fault_key_name(c.operation);
+    EXPECT_EQ(copy, nullptr) << fault_key_name(c.operation);
+    EXPECT_EQ(other, nullptr) << fault_key_name(c.operation);
   }
   EXPECT_EQ(status(target), 0u);
 }

@@ -203,8 +203,8 @@ TEST_F(GdiTest, StaleHandlesFailWithoutTouchingPixels) {
 }
 
 TEST_F(GdiTest, PenAndBrushCreationCanFail) {
-  fault_fail_next("CreatePen", 1);
-  fault_fail_next("CreateSolidBrush", 1);
+  fault_fail_next(FaultKey::gdi_create_pen, 1);
+  fault_fail_next(FaultKey::gdi_create_solid_brush, 1);
   EXPECT_EQ(CreatePen(PS_SOLID, 0, 0), nullptr);
   EXPECT_EQ(CreateSolidBrush(0), nullptr);
   HBRUSH brush = CreateSolidBrush(0);

@@ -73,7 +73,7 @@ TEST_F(KernelTest, HeapRefusesWhatItDoesNotOwnAndKeepsBlocksOnFailure) {
   EXPECT_EQ(HeapSize(heap, 0, block), 200u);  // the old block is intact
   EXPECT_FALSE(HeapFree(other, 0, block));
   EXPECT_EQ(HeapAlloc(nullptr, 0, 8), nullptr);
-  fault_fail_next("HeapReAlloc", 1);
+  fault_fail_next(FaultKey::kernel_heap_realloc, 1);
   EXPECT_EQ(HeapReAlloc(heap, 0, block, 100), nullptr);
   EXPECT_EQ(HeapSize(heap, 0, block), 200u);
   EXPECT_TRUE(HeapFree(heap, 0, block));
@@ -82,11 +82,11 @@ TEST_F(KernelTest, HeapRefusesWhatItDoesNotOwnAndKeepsBlocksOnFailure) {
 }
 
 TEST_F(KernelTest, HeapCreateAndAllocFailOnDemand) {
-  fault_fail_next("HeapCreate", 1);
+  fault_fail_next(FaultKey::kernel_heap_create, 1);
   EXPECT_EQ(HeapCreate(0, 4096, 0), nullptr);
   HANDLE heap = HeapCreate(0, 4096, 0);
   ASSERT_NE(heap, nullptr);
-  fault_fail_next("HeapAlloc", 2, 1);
+  fault_fail_next(FaultKey::kernel_heap_alloc, 2, 1);
   EXPECT_NE(HeapAlloc(heap, 0, 8), nullptr);
   EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
   EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
@@ -151,7 +151,7 @@ TEST_F(KernelTest, CreateFileHonoursDispositionAndAccess) {
 TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
   EXPECT_EQ(CreateFileA(path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
-  fault_fail_next("CreateFileA", 1);
+  fault_fail_next(FaultKey::kernel_create_file, 1);
   EXPECT_EQ(CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
   HANDLE file = CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -206,7 +206,7 @@ TEST_F(KernelTest, LibrariesLoadByNameWithoutCaseAndCountTheirLoads) {
   library_set_missing("KERNEL32.DLL", true);
   EXPECT_EQ(LoadLibraryA("KERNEL32.DLL"), nullptr);
   library_set_missing("KERNEL32.DLL", false);
-  fault_fail_next("LoadLibraryA", 1);
+  fault_fail_next(FaultKey::kernel_load_library, 1);
   EXPECT_EQ(LoadLibraryA("KERNEL32.DLL"), nullptr);
   EXPECT_EQ(library_load_count("KERNEL32.DLL"), 0);
 }

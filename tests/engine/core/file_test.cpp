@@ -30,7 +30,7 @@ class FileTest : public RuntimeTest {
   }
   // Opens `name` as number 1, without a buffer when asked.
   void open(const char* name, bool buffered = true) {
-    if (!buffered) fault_fail_next("HeapAlloc", 1);
+    if (!buffered) fault_fail_next(FaultKey::kernel_heap_alloc, 1);
     ASSERT_NE(file_open(1, path(name).c_str()), 0);
     ASSERT_EQ(static_cast<FileRecord*>(table_get(file_table(), 1))->buffer != nullptr, buffered);
   }
@@ -201,10 +201,10 @@ TEST_F(FileTest, NumbersWithoutAFileDoNothing) {
 }
 
 TEST_F(FileTest, FailedCreateLeavesNoFile) {
-  fault_fail_next("CreateFileA", 2);
+  fault_fail_next(FaultKey::kernel_create_file, 2);
   EXPECT_EQ(file_create(1, path("f").c_str()), 0);
   EXPECT_EQ(table_get(file_table(), 1), nullptr);
-  fault_fail_next("CreateFileA", 1);
+  fault_fail_next(FaultKey::kernel_create_file, 1);
   EXPECT_EQ(file_open(-1, path("f").c_str()), 0);
   EXPECT_EQ(file_table()->auto_chain.head, nullptr);
   EXPECT_EQ(file_create(1, path("").c_str()), 0);  // a directory
@@ -214,7 +214,7 @@ TEST_F(FileTest, FailedCreateLeavesNoFile) {
 // stay on the disk until the close puts the new ones there.
 TEST_F(FileTest, CreateFallsBackToEmptyingTheFileForWritingOnly) {
   put("f", "previous contents");
-  fault_fail_next("CreateFileA", 1);
+  fault_fail_next(FaultKey::kernel_create_file, 1);
   ASSERT_NE(file_create(1, path("f").c_str()), 0);
   EXPECT_EQ(disk("f"), "previous contents");
   EXPECT_EQ(file_read_long(1), 0);

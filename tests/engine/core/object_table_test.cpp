@@ -177,7 +177,7 @@ TEST_F(ObjectTableTest, PoolCellsAreDistinctAndFallBackToSingleCells) {
     *cells.back() = i;
   }
   for (int i = 0; i < 40; ++i) ASSERT_EQ(*cells[i], static_cast<std::uint64_t>(i));
-  fault_fail_next("HeapAlloc", 1);
+  fault_fail_next(FaultKey::kernel_heap_alloc, 1);
   while (pool->open_blocks) pool_alloc(pool);
   const int before = pool->cells_total;
   ASSERT_NE(pool_alloc(pool), nullptr);
