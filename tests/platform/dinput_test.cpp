@@ -1,4 +1,4 @@
-// The DirectInput service on a small scripted backend: creation, formats, the foreground
+// The DirectInput service on the headless backend: creation, formats, the foreground
 // rule, the key table, the mouse's event buffer (order, merging, overflow) and its capture.
 #include <gtest/gtest.h>
 

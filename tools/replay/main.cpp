@@ -15,7 +15,6 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "input/mouse.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/png/png_write.h"
 #include "tools/replay/autopilot.h"
 #include "tools/replay/frame_sum.h"
