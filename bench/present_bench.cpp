@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/picture_view.h"
+#include "platform/scaler.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_scaler.h"
-#include "platform/sdl/sdl_view.h"
 
 namespace {
 constexpr int picture_width = 800, picture_height = 600;

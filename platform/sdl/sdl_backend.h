@@ -10,8 +10,8 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/sdl/sdl_scaler.h"
-#include "platform/sdl/sdl_view.h"
+#include "platform/picture_view.h"
+#include "platform/scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <utility>
 
 #include "platform/key_letters.h"
 
@@ -87,15 +86,8 @@ int sdl_key_scan_code(int sdl_scancode) {
   return scan_codes()[sdl_scancode];
 }
 
-static_assert(SDL_NUM_SCANCODES <= 512, "KeyTranslator holds one entry per SDL scancode");
-
 KeyOutcome KeyTranslator::translate(const KeyStroke& stroke) {
-  if (stroke.scancode < 0 || stroke.scancode >= scancodes) return {};
-  unsigned char& sent = sent_[stroke.scancode];
-  if (!stroke.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
-  if (stroke.repeat) return {};  // a key table has no repeats
-  if (stroke.scancode == SDL_SCANCODE_RETURN && stroke.alt) return {0, KeyCommand::full_screen};
-  if (stroke.scancode == SDL_SCANCODE_F12) return {0, KeyCommand::screenshot};
-  sent = static_cast<unsigned char>(stroke_code(stroke.scancode, stroke.symbol));
-  return {sent, KeyCommand::none};
+  const int place = sdl_key_scan_code(stroke.scancode);
+  const int code = stroke.down ? stroke_code(stroke.scancode, stroke.symbol) : 0;
+  return held_.translate({place, code, stroke.down, stroke.repeat, stroke.alt});
 }

@@ -1,4 +1,4 @@
-// The SDL2 backend's frame pacing on made-up times: the emulated 60 Hz blank keeps its
+// The frame pacer on made-up times: the emulated 60 Hz blank keeps its
 // schedule whatever the wake-ups, starts again after a long stall, and vsync is trusted
 // only while it holds presents about a 60 Hz frame apart.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/sdl_pacing.h"
+#include "platform/frame_pacer.h"
 
 namespace {
 constexpr std::int64_t ms = 1'000'000;

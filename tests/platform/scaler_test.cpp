@@ -1,4 +1,4 @@
-// The SDL2 backend's CPU scaler against a plain nearest-neighbour loop, pixel for pixel:
+// The desktop backends' CPU scaler against a plain nearest-neighbour loop, pixel for pixel:
 // integer, fractional, odd and shrinking sizes, both row kernels, drawn into the middle of a
 // larger buffer whose bars must stay as they were.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/scaler.h"
 
 namespace {
 struct ScaleCase {

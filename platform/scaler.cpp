@@ -1,6 +1,6 @@
-// Nearest-neighbour picture scaling for the SDL2 backend's CPU path: a column map per plan,
+// Nearest-neighbour picture scaling for the desktop backends' CPU path: a column map per plan,
 // rows copied whole where a source row repeats, 8 pixels per permute on AVX2 processors.
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/scaler.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// Where the SDL2 backend puts the 800 x 600 picture: integer scales from 2 up, otherwise
+// Where the desktop backends put the 800 x 600 picture: integer scales from 2 up, otherwise
 // the largest aspect-kept fit, centred; and the picture pixel under a window point, which
 // must be the one shown there, at any scale.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/sdl_view.h"
+#include "platform/picture_view.h"
 
 namespace {
 struct ViewCase {

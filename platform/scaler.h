@@ -1,7 +1,7 @@
 // Nearest-neighbour scaling of a 32-bit picture into a rectangle of a 32-bit pixel buffer:
-// the SDL2 backend's CPU path, which shows the picture through the window surface where no
-// accelerated renderer exists. A plan made once per size holds which source column and row
-// every target column and row shows; drawing then copies pixels only.
+// the desktop backends' CPU path (the SDL2 backend's window surface where no accelerated
+// renderer exists, the Win32 backend's DIB section). A plan made once per size holds which
+// source column and row every target column and row shows; drawing then copies pixels only.
 #pragma once
 #include <cstddef>
 #include <cstdint>

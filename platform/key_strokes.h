@@ -1,0 +1,40 @@
+// Key presses and releases, named by the keys' places, turned into key table changes and
+// the keys the desktop backends keep for themselves (Alt+Enter, F12).
+#pragma once
+#include <array>
+#include <vector>
+
+enum class KeyCommand { none, full_screen, screenshot };
+
+// What a stroke does: a key table change (`code` down or up, as the stroke; 0 for none)
+// or one of the backend's own commands.
+struct KeyOutcome {
+  int code = 0;
+  KeyCommand command = KeyCommand::none;
+};
+
+// One stroke: `place` is the key's scan code where it sits (PC set 1, extended keys | 0x80),
+// `code` what a press sends to the key table (the backend's choice: the letter the layout
+// types on the key, or the place; 0 for nothing; unused by a release), whether it is an
+// auto-repeat and whether Alt was held at that moment.
+struct KeyPress {
+  int place = 0;
+  int code = 0;
+  bool down = false;
+  bool repeat = false;
+  bool alt = false;
+};
+
+// Remembers which code each held key went out as, so that a release always follows its
+// press with the same code, whatever the modifiers (or the layout) are by then: Enter,
+// then Alt, then Enter let go must not leave Enter down.
+class KeyHolder {
+ public:
+  KeyOutcome translate(const KeyPress& press);
+  // Lets go of every held key, returning the codes to release (the window lost the keyboard
+  // while they were down, and their releases go elsewhere).
+  std::vector<int> release_all();
+
+ private:
+  std::array<unsigned char, 256> sent_{};
+};
