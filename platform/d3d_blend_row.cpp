@@ -10,8 +10,9 @@
 #endif
 
 // The shipped program runs on any x86-64: the row loops get an AVX2 copy chosen at load time.
-// Not with clang, whose clones are not reached through the plain declaration other files call.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not with clang, whose clones are not reached through the plain declaration other files call,
+// nor on Windows, whose executables have no load-time resolver (ELF's ifunc) to choose.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 #define ROW_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ROW_LOOP_CLONES

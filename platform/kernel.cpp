@@ -2,8 +2,6 @@
 // registry, time and thread identity, the timer period and process exit.
 #include "platform/kernel.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/fault.h"
 #include "platform/libraries.h"
+#include "platform/system_thread.h"
 
 // ---- Heaps ----
 
@@ -263,7 +262,7 @@ DWORD GetTickCount() {
 
 DWORD GetCurrentThreadId() {
   if (Backend* backend = backend_current()) return backend->thread_id();
-  return static_cast<DWORD>(::gettid());
+  return system_thread_id();
 }
 
 namespace {

@@ -1,28 +1,21 @@
-// Kernel files over POSIX descriptors, with the access rights and dispositions of CreateFileA;
-// a file that is emptied and written again is replaced atomically.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+// Kernel files over the operating system's (platform/system_file.h), with the access rights
+// and dispositions of CreateFileA; a file that is emptied and written again is replaced
+// atomically.
+#include <cstdint>
 #include <mutex>
-#include <string>
 #include <unordered_set>
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
+#include "platform/system_file.h"
 
 namespace {
 struct OpenFile {
-  int fd;
+  SystemFile* system;
   bool can_read;
   bool can_write;
-  // A replacement (CREATE_ALWAYS, TRUNCATE_EXISTING) is written to `temporary` beside
-  // `target` and renamed over it at close, unless a write failed.
-  std::string target;
-  std::string temporary;
+  // A replacement (CREATE_ALWAYS, TRUNCATE_EXISTING) takes its target's place at close,
+  // unless a write failed.
   bool write_failed = false;
 };
 
@@ -40,65 +33,21 @@ OpenFile* file_of(HANDLE handle) {
   return open_files().contains(file) ? file : nullptr;
 }
 
-// open(2) flags for a disposition; -1 for one we do not know.
-int disposition_flags(DWORD disposition) {
-  switch (disposition) {
-    case CREATE_NEW: return O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: return O_CREAT | O_TRUNC;
-    case OPEN_EXISTING: return 0;
-    case OPEN_ALWAYS: return O_CREAT;
-    case TRUNCATE_EXISTING: return O_TRUNC;
-    default: return -1;
-  }
-}
-
-int access_flags(bool read, bool write) {
-  if (read && write) return O_RDWR;
-  return write ? O_WRONLY : O_RDONLY;
-}
-
 void set_out(DWORD* out, DWORD value) {
   if (out) *out = value;
 }
 
-// Opens the file that will replace `name`: a new one beside it (beside what a link points
-// to), named after it and unused, with the mode of the file it replaces. Emptying in place
-// would leave an empty or short file to whoever reads it (or to a crash) before the writes
-// are done; this way the name holds the old bytes until the close puts the new ones there.
-int replacement_open(const char* name, DWORD disposition, OpenFile& file) {
-  const int rights = W_OK | (file.can_read ? R_OK : 0);
-  struct stat old {};
-  const bool exists = ::stat(name, &old) == 0;
-  if (!exists && (disposition == TRUNCATE_EXISTING || errno != ENOENT)) return -1;
-  // The same refusals as emptying it in place: directories, files without the rights asked.
-  if (exists && (!S_ISREG(old.st_mode) || ::access(name, rights) != 0)) return -1;
-  char resolved[PATH_MAX];
-  file.target = exists && ::realpath(name, resolved) ? resolved : name;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    file.temporary = file.target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(file.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      if (exists) ::fchmod(fd, old.st_mode & 07777);
-      return fd;
-    }
-    if (errno != EEXIST) break;
+// Emptying a file in place would leave an empty or short file to whoever reads it (or to a
+// crash) before the writes are done, so the dispositions that empty it write a replacement.
+SystemFile* system_open(const char* name, DWORD disposition, bool read, bool write) {
+  switch (disposition) {
+    case CREATE_NEW: return system_file_open(name, SystemOpen::new_only, read, write);
+    case CREATE_ALWAYS: return system_file_open_replacement(name, false, read);
+    case OPEN_EXISTING: return system_file_open(name, SystemOpen::existing, read, write);
+    case OPEN_ALWAYS: return system_file_open(name, SystemOpen::existing_or_new, read, write);
+    case TRUNCATE_EXISTING: return system_file_open_replacement(name, true, read);
+    default: return nullptr;
   }
-  file.temporary.clear();
-  return -1;
-}
-
-// The replacement's bytes reach the disk before its name does, so the target holds the old
-// bytes or the new ones at any instant, a power loss included (the directory is not synced:
-// a rename lost with the power leaves the old record, which is whole). After a failed write,
-// sync or close the old file stays.
-bool replacement_finish(OpenFile& file, bool failed) {
-  const bool written = !failed && !file.write_failed && ::fsync(file.fd) == 0;
-  const bool closed = ::close(file.fd) == 0;
-  if (!written || !closed || ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
-    ::unlink(file.temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 BOOL write_failed(OpenFile& file) {
@@ -110,27 +59,17 @@ BOOL write_failed(OpenFile& file) {
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
   if (fault_should_fail(FaultKey::kernel_create_file)) return INVALID_HANDLE_VALUE;
-  const int flags = disposition_flags(disposition);
   const bool read = access & GENERIC_READ;
   const bool write = access & GENERIC_WRITE;
   // Emptying a file needs the right to write it.
-  if (!name || !*name || security || template_file || flags < 0 ||
-      (disposition == TRUNCATE_EXISTING && !write)) {
+  if (!name || !*name || security || template_file || (disposition == TRUNCATE_EXISTING && !write)) {
     return INVALID_HANDLE_VALUE;
   }
   // A replacement opens for both (it starts empty); the handle still may only do what it
   // asked for.
-  auto* file = new OpenFile{-1, read, write, {}, {}, false};
-  file->fd = (flags & O_TRUNC) ? replacement_open(name, disposition, *file)
-                               : ::open(name, flags | access_flags(read, write) | O_CLOEXEC, 0666);
-  struct stat info {};
-  if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    // Directories are not files here.
-    if (file->fd >= 0) ::close(file->fd);
-    if (!file->temporary.empty()) ::unlink(file->temporary.c_str());
-    delete file;
-    return INVALID_HANDLE_VALUE;
-  }
+  SystemFile* system = system_open(name, disposition, read, write);
+  if (!system) return INVALID_HANDLE_VALUE;
+  auto* file = new OpenFile{system, read, write};
   std::lock_guard guard(files_lock);
   open_files().insert(file);
   return file;
@@ -143,15 +82,9 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD bytes_to_read, DWORD* bytes_rea
       fault_should_fail(FaultKey::kernel_read_file)) {
     return FALSE;
   }
-  DWORD done = 0;
-  while (done < bytes_to_read) {
-    const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, bytes_to_read - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FALSE;
-    if (got == 0) break;  // end of file
-    done += static_cast<DWORD>(got);
-  }
-  set_out(bytes_read, done);
+  const std::int64_t done = system_file_read(file->system, buffer, bytes_to_read);
+  if (done < 0) return FALSE;
+  set_out(bytes_read, static_cast<DWORD>(done));
   return TRUE;
 }
 
@@ -161,19 +94,10 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD bytes_to_write, DWORD* b
   OpenFile* file = file_of(handle);
   if (!file || !file->can_write || overlapped || (!buffer && bytes_to_write)) return FALSE;
   if (fault_should_fail(FaultKey::kernel_write_file)) return write_failed(*file);
-  DWORD done = 0;
-  while (done < bytes_to_write) {
-    const ssize_t put =
-        ::write(file->fd, static_cast<const char*>(buffer) + done, bytes_to_write - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      set_out(bytes_written, done);
-      return write_failed(*file);
-    }
-    done += static_cast<DWORD>(put);
-  }
+  std::uint32_t done = 0;
+  const bool whole = system_file_write(file->system, buffer, bytes_to_write, done);
   set_out(bytes_written, done);
-  return TRUE;
+  return whole ? TRUE : write_failed(*file);
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD method) {
@@ -182,12 +106,11 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD me
     return INVALID_SET_FILE_POINTER;
   }
   // With a high part the two make one signed 64-bit distance; without, the low part is signed.
-  const off_t offset =
-      distance_high ? static_cast<off_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
-                                         static_cast<DWORD>(distance))
-                    : static_cast<off_t>(distance);
-  static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  const off_t position = ::lseek(file->fd, offset, whence[method]);
+  const std::int64_t offset =
+      distance_high ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
+                                                static_cast<DWORD>(distance))
+                    : distance;
+  const std::int64_t position = system_file_seek(file->system, offset, static_cast<SystemSeek>(method));
   if (position < 0) return INVALID_SET_FILE_POINTER;
   if (distance_high) *distance_high = static_cast<LONG>(static_cast<std::uint64_t>(position) >> 32);
   return static_cast<DWORD>(position);
@@ -195,11 +118,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD me
 
 DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
   OpenFile* file = file_of(handle);
-  struct stat info {};
-  if (!file || fault_should_fail(FaultKey::kernel_get_file_size) || ::fstat(file->fd, &info) != 0) {
-    return INVALID_FILE_SIZE;
-  }
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::int64_t measured =
+      file && !fault_should_fail(FaultKey::kernel_get_file_size) ? system_file_size(file->system) : -1;
+  if (measured < 0) return INVALID_FILE_SIZE;
+  const auto size = static_cast<std::uint64_t>(measured);
   set_out(size_high, static_cast<DWORD>(size >> 32));
   return static_cast<DWORD>(size);
 }
@@ -213,9 +135,7 @@ BOOL CloseHandle(HANDLE handle) {
   }
   // A failed close still gives the handle up, as close(2) does: nobody could close it later.
   const bool failed = fault_should_fail(FaultKey::kernel_close_handle);
-  bool done = true;
-  if (file->temporary.empty()) ::close(file->fd);
-  else done = replacement_finish(*file, failed);
+  const bool done = system_file_close(file->system, !failed && !file->write_failed);
   delete file;
   return failed || !done ? FALSE : TRUE;
 }

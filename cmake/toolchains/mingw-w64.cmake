@@ -23,3 +23,6 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -ffp-contract=off")
 # Nothing beside the executable but DLLs Windows ships: the C and C++ runtimes and the
 # thread library linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Tests run under Wine (tests/windows/test.sh gives them a prefix of their own).
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -88,9 +88,10 @@ void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int heig
 
 bool outputs_open(Replay& replay) {
   const ReplayOptions& options = replay.options;
-  if (!options.trace.empty()) replay.trace.open(options.trace);
-  if (!options.texts.empty()) replay.texts.open(options.texts);
-  if (!options.sums.empty()) replay.sums.open(options.sums);
+  // In binary, so every system writes the same bytes (Windows would end lines with CR LF).
+  if (!options.trace.empty()) replay.trace.open(options.trace, std::ios::binary);
+  if (!options.texts.empty()) replay.texts.open(options.texts, std::ios::binary);
+  if (!options.sums.empty()) replay.sums.open(options.sums, std::ios::binary);
   std::error_code no_png_dir;
   if (!options.png_dir.empty()) std::filesystem::create_directories(options.png_dir, no_png_dir);
   return (options.trace.empty() || replay.trace) && (options.texts.empty() || replay.texts) &&
