@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -216,7 +217,12 @@ TEST_F(KernelTest, LibrariesLoadByNameWithoutCaseAndCountTheirLoads) {
 TEST_F(KernelTest, TimeAndThreadComeFromTheBackendWhenOneIsSet) {
   const DWORD before = GetTickCount();
   EXPECT_GE(GetTickCount(), before);
-  EXPECT_EQ(GetCurrentThreadId(), static_cast<DWORD>(::gettid()));
+  // Without a backend, the system's own number: the same on one thread, another on the next.
+  const DWORD main_thread = GetCurrentThreadId();
+  EXPECT_EQ(GetCurrentThreadId(), main_thread);
+  DWORD other_thread = main_thread;
+  std::thread([&other_thread] { other_thread = GetCurrentThreadId(); }).join();
+  EXPECT_NE(other_thread, main_thread);
   HeadlessBackend clock;
   clock.clock_set(123456);
   clock.thread_id_set(42);
