@@ -24,12 +24,12 @@ fs::path installed_data(const fs::path& executable) {
   return games.parent_path().parent_path().parent_path() / "share" / "games" / "zuvo";
 }
 
-bool data_file(const fs::path& file) {
+}  // namespace
+
+bool data_place_file(const fs::path& file) {
   const fs::path extension = file.extension();
   return extension == ".bmp" || extension == ".wav";
 }
-
-}  // namespace
 
 DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
   DataPlace place;
@@ -56,7 +56,7 @@ fs::path data_place_player(const fs::path& installed, const char* xdg_data_home,
   fs::create_directories(player, failed);
   if (failed || !fs::is_directory(player)) return {};
   for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed)) {
-    if (!data_file(entry.path())) continue;
+    if (!data_place_file(entry.path())) continue;
     const fs::path link = player / entry.path().filename();
     std::error_code ignored;  // a link that cannot be made leaves that file missing
     fs::remove(link, ignored);

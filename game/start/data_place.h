@@ -20,6 +20,9 @@ struct DataPlace {
 DataPlace data_place_find(const std::filesystem::path& working,
                           const std::filesystem::path& executable);
 
+// Whether `file` is one of the game's pictures and sounds (not a record or an F12 picture).
+bool data_place_file(const std::filesystem::path& file);
+
 // The player's own directory for playing from installed data: $XDG_DATA_HOME/zuvo when
 // `xdg_data_home` is an absolute path, else $HOME/.local/share/zuvo. Made when missing, with
 // links to the installed pictures and sounds made or renewed (the records and F12 pictures

@@ -2,6 +2,7 @@
 // OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
 // contact sheet of the pictures.
 // zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels.
+// zuvo_datagen --ico ICO PNG...: writes a Windows icon file holding the PNG icons.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tools/datagen/bmp.h"
+#include "tools/datagen/ico.h"
 #include "tools/datagen/icon.h"
 #include "tools/datagen/png.h"
 #include "tools/datagen/pictures.h"
@@ -45,12 +47,22 @@ int write_icon(const std::string& size_text, const std::string& path) {
   return 0;
 }
 
+int write_ico(const std::string& path, const std::vector<std::string>& pngs) {
+  if (!datagen::write_ico(pngs, path)) {
+    std::fprintf(stderr, "datagen: cannot make %s from the icons given\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(argv[2], argv[3]);
+  if (argc >= 4 && std::string(argv[1]) == "--ico")
+    return write_ico(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --ico ICO PNG...\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];

@@ -1,0 +1,72 @@
+// zuvo.exe: finds the data beside itself, plays in the player's folder %APPDATA%\Zuvo on
+// the Win32 backend. Started from Explorer, it has no console: what cannot go on is told
+// in a message box.
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <string>
+
+#include "apps/windows/windows_start.h"
+#include "game/game.h"
+#include "game/start/data_place.h"
+#include "platform/win32/win32_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void player_tell(const wchar_t* text) { MessageBoxW(nullptr, text, L"Zuvo", MB_OK | MB_ICONERROR); }
+
+fs::path executable_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) return fs::path(path.substr(0, length));
+    path.resize(path.size() * 2);
+  }
+}
+
+fs::path app_data_folder() {
+  PWSTR found = nullptr;
+  fs::path folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &found)))
+    folder = found;
+  CoTaskMemFree(found);
+  return folder;
+}
+
+// Moves into the player's folder; false with the player told why.
+bool folder_enter() {
+  const fs::path executable = executable_path();
+  const DataPlace place =
+      data_place_find(executable.parent_path() / "data", executable);
+  if (place.found.empty()) {
+    player_tell(L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
+                L"Unzip the whole download and start zuvo.exe where it was unzipped.");
+    return false;
+  }
+  const fs::path player = windows_player_folder(place.found, app_data_folder());
+  if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
+    player_tell(L"The folder for the records, %APPDATA%\\Zuvo, cannot be made or filled.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  if (!folder_enter()) return 1;
+  Win32Backend backend;
+  if (!backend.usable()) {
+    player_tell(L"The game's window cannot be made.");
+    return 1;
+  }
+  backend_set(&backend);
+  const int exit_code = game_main();
+  backend_set(nullptr);
+  return exit_code;
+}

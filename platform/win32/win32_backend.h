@@ -1,0 +1,96 @@
+// The Win32 backend: one borderless window covering the monitor it starts on, showing the
+// 800 x 600 picture scaled sharply with its aspect kept (the CPU scaler into a DIB section,
+// pushed with GDI's blit), presents paced to 60 Hz (the compositor's blank or an emulated
+// one), keys by scan code with letters by the player's layout, raw mouse motion and the
+// pointer's place, focus and close events (the close button, Alt+F4, log-off, shutdown),
+// and WASAPI sound pulling from the attached source. Alt+Enter toggles a window; F12 saves
+// a PNG through the Windows Imaging Component.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/frame_pacer.h"
+#include "platform/key_strokes.h"
+#include "platform/picture_view.h"
+#include "platform/scaler.h"
+#include "platform/win32/win32_audio.h"
+#include "platform/win32/win32_clock.h"
+
+// The executable's icon resource, which the window shows.
+inline constexpr int win32_icon_resource = 1;
+
+class Win32Backend final : public Backend {
+ public:
+  // Creates the hidden window and starts the sound.
+  Win32Backend();
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  // False when no window could be made: every call then does nothing.
+  bool usable() const { return window_ != nullptr; }
+
+  void window_show(bool shown) override;
+  void window_title(const char* text) override;
+  void present(const std::uint32_t* pixels, int width, int height) override;
+  bool event_poll(Event& out) override;
+  void event_wait() override;
+  void pointer_capture(bool captured) override;
+  std::uint32_t tick_count() override;
+  std::uint32_t thread_id() override;
+  int audio_rate() override { return Win32Audio::rate; }
+  void audio_attach(AudioSource* source) override { audio_.attach(source); }
+
+ private:
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  // Events (win32_events.cpp).
+  bool message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& result);
+  void event_push(EventKind kind, int code = 0, int dx = 0, int dy = 0);
+  void key_handle(WPARAM w, LPARAM l, bool down);
+  void focus_change(bool gained);
+  void raw_input_handle(HRAWINPUT input);
+  void pointer_relative(LONG dx, LONG dy);
+  void pointer_place(int x, int y);
+  void pointer_clip();
+  bool cursor_hidden() const { return captured_ && focused_; }
+  // Window and picture (win32_present.cpp).
+  void full_screen_toggle();
+  void full_screen_place();
+  void picture_draw();
+  void picture_show(bool whole);
+  void surface_release();
+  void screenshot_save() const;
+
+  HWND window_ = nullptr;
+  HDC window_dc_ = nullptr;
+  std::deque<Event> events_;
+  std::vector<std::uint32_t> frame_;  // the last presented picture (screenshots, repaints)
+  int frame_width_ = 0, frame_height_ = 0;
+  // The DIB section the picture is scaled into, the size of the window's client area.
+  HDC surface_dc_ = nullptr;
+  HBITMAP surface_ = nullptr;
+  HGDIOBJ surface_old_ = nullptr;
+  std::uint32_t* surface_pixels_ = nullptr;
+  int surface_width_ = 0, surface_height_ = 0;
+  bool surface_whole_ = true;  // the bars too are to be pushed
+  PictureView view_{};
+  ScalerPlan plan_;
+  FramePacer pacer_;
+  Win32Clock clock_;
+  std::int64_t clock_start_ = 0;
+  bool windowed_ = false;
+  RECT windowed_rect_{};  // the window's place when last a window; empty: not yet one
+  KeyHolder keys_;
+  bool focused_ = false;
+  bool captured_ = false;
+  bool place_due_ = false;      // the pointer's place to be sent, the mouse just taken
+  bool mouse_relative_ = false; // the mouse reports motion, not places (raw input)
+  double rest_x_ = 0, rest_y_ = 0;  // fractions of relative motion carried over
+  bool com_ = false;
+  Win32Audio audio_;
+  DWORD main_thread_ = 0;
+};

@@ -1,0 +1,144 @@
+// The Win32 backend's presentation: the picture scaled into a DIB section the size of the
+// window and pushed with BitBlt, presents paced by the rule in platform/frame_pacer.h (the
+// compositor's blank through DwmFlush where the display runs at about 60 Hz), and the
+// window's full-screen and windowed places.
+#include <dwmapi.h>
+
+#include "platform/win32/win32_backend.h"
+
+namespace {
+// A compositor runs (always from Windows 8 on) and the monitor refreshes at about 60 Hz.
+bool compositor_near_60_hz(HWND window) {
+  BOOL composing = FALSE;
+  if (FAILED(DwmIsCompositionEnabled(&composing)) || !composing) return false;
+  MONITORINFOEXW monitor{};
+  monitor.cbSize = sizeof monitor;
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  return GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+         EnumDisplaySettingsW(monitor.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
+         mode.dmDisplayFrequency >= 59 && mode.dmDisplayFrequency <= 61;
+}
+
+constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
+}  // namespace
+
+void Win32Backend::present(const std::uint32_t* pixels, int width, int height) {
+  if (!window_ || width <= 0 || height <= 0) return;
+  const bool first = frame_.empty();
+  frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+  frame_width_ = width;
+  frame_height_ = height;
+  if (first) pacer_.start(compositor_near_60_hz(window_));
+  // Everything slow happens before the wait, so that the picture goes out on time.
+  picture_draw();
+  clock_.sleep_until(pacer_.deadline(clock_.now()));
+  picture_show(surface_whole_);
+  if (pacer_.vsync()) {
+    DwmFlush();
+    pacer_.presented(clock_.now());
+  }
+}
+
+void Win32Backend::surface_release() {
+  if (surface_dc_) {
+    SelectObject(surface_dc_, surface_old_);
+    DeleteDC(surface_dc_);
+  }
+  if (surface_) DeleteObject(surface_);
+  surface_dc_ = nullptr;
+  surface_ = nullptr;
+  surface_pixels_ = nullptr;
+  surface_width_ = surface_height_ = 0;
+}
+
+// The DIB section follows the client area (full screen, a window, resized): only then are
+// the bars cleared, the scaling planned and the whole window pushed.
+void Win32Backend::picture_draw() {
+  RECT client{};
+  if (frame_.empty() || !GetClientRect(window_, &client) || client.right <= 0 ||
+      client.bottom <= 0)
+    return;
+  if (!surface_ || client.right != surface_width_ || client.bottom != surface_height_ ||
+      plan_.source_width != frame_width_ || plan_.source_height != frame_height_) {
+    surface_release();
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = client.right;
+    format.bmiHeader.biHeight = -client.bottom;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    surface_ = CreateDIBSection(window_dc_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    surface_dc_ = surface_ ? CreateCompatibleDC(window_dc_) : nullptr;
+    if (!surface_dc_) {
+      surface_release();
+      return;
+    }
+    surface_old_ = SelectObject(surface_dc_, surface_);
+    surface_pixels_ = static_cast<std::uint32_t*>(bits);  // zeroed: black bars
+    surface_width_ = client.right;
+    surface_height_ = client.bottom;
+    view_ = picture_view(surface_width_, surface_height_, frame_width_, frame_height_);
+    plan_ = scaler_plan(frame_width_, frame_height_, view_.width, view_.height);
+    surface_whole_ = true;
+  }
+  GdiFlush();  // GDI is done with the section before it is written
+  scaler_draw(plan_, frame_.data(),
+              surface_pixels_ + static_cast<std::ptrdiff_t>(view_.y) * surface_width_ + view_.x,
+              static_cast<std::ptrdiff_t>(surface_width_) * 4);
+}
+
+void Win32Backend::picture_show(bool whole) {
+  if (!surface_dc_) return;
+  if (whole)
+    BitBlt(window_dc_, 0, 0, surface_width_, surface_height_, surface_dc_, 0, 0, SRCCOPY);
+  else
+    BitBlt(window_dc_, view_.x, view_.y, view_.width, view_.height, surface_dc_, view_.x,
+           view_.y, SRCCOPY);
+  surface_whole_ = false;
+}
+
+// Borderless over the whole monitor the window is on.
+void Win32Backend::full_screen_place() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& area = monitor.rcMonitor;
+  SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,
+               area.bottom - area.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+}
+
+// Full screen and a resizable window (800 x 600 at the monitor's scale the first time),
+// remembering the window.
+void Win32Backend::full_screen_toggle() {
+  if (windowed_) {
+    GetWindowRect(window_, &windowed_rect_);
+    SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    full_screen_place();
+  } else {
+    if (IsRectEmpty(&windowed_rect_)) {
+      const UINT dpi = GetDpiForWindow(window_);
+      RECT client{0, 0, MulDiv(800, static_cast<int>(dpi), 96),
+                  MulDiv(600, static_cast<int>(dpi), 96)};
+      AdjustWindowRectExForDpi(&client, windowed_style, FALSE, 0, dpi);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+      const int width = client.right - client.left, height = client.bottom - client.top;
+      const RECT& work = monitor.rcWork;
+      windowed_rect_.left = work.left + (work.right - work.left - width) / 2;
+      windowed_rect_.top = work.top + (work.bottom - work.top - height) / 2;
+      windowed_rect_.right = windowed_rect_.left + width;
+      windowed_rect_.bottom = windowed_rect_.top + height;
+    }
+    SetWindowLongPtrW(window_, GWL_STYLE, windowed_style | WS_VISIBLE);
+    SetWindowPos(window_, HWND_TOP, windowed_rect_.left, windowed_rect_.top,
+                 windowed_rect_.right - windowed_rect_.left,
+                 windowed_rect_.bottom - windowed_rect_.top,
+                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+  }
+  windowed_ = !windowed_;
+  pointer_clip();
+}
