@@ -2,7 +2,8 @@
 # The Windows stage: cross-builds Zuvo with the windows preset and, under Wine in a prefix
 # made for this run, runs the platform, engine and game tests, the replay identity with the
 # native tool and zuvo.exe's own checks (end to end on Xvfb, the zip, the import table).
-# Prints each step's time. Non-zero exit on any failure.
+# Prints each step's time. Non-zero exit on any failure. Builds use as many jobs as the
+# machine has processors (ZUVO_JOBS sets another number).
 #
 #   tests/windows/test.sh [--native DIR]     # the native build that gives the data (default build/)
 set -euo pipefail
@@ -12,6 +13,7 @@ if [ "${1:-}" = "--native" ]; then
   native="$(realpath -m "$2")"
 fi
 windows="$root/build-windows"
+jobs=${ZUVO_JOBS:-$(nproc)}
 started=$SECONDS
 
 # timed NAME COMMAND...: runs the command, then says how long it took.
@@ -25,15 +27,13 @@ timed() {
 # The host tools' outputs the cross build takes: the baked glyphs, the data, the icon; and
 # the native replay tool the Windows one is compared with.
 native_parts() {
-  [ -f "$native/build.ninja" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  local targets=(zuvo_font_glyphs zuvo_data zuvo-replay)
-  grep -q "^build zuvo_icons:" "$native/build.ninja" && targets+=(zuvo_icons)
-  cmake --build "$native" -j2 --target "${targets[@]}"
+  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_TESTS=ON >/dev/null
+  cmake --build "$native" -j"$jobs" --target zuvo_font_glyphs zuvo_data zuvo_icons zuvo-replay
 }
 
 cross_build() {
   (cd "$root" && cmake --preset windows -DZUVO_NATIVE_BUILD_DIR="$native" >/dev/null)
-  (cd "$root" && cmake --build --preset windows)
+  cmake --build "$windows" -j"$jobs"
 }
 
 # A fresh prefix for this run, kept alive by a persistent server so each program starts in
@@ -54,6 +54,6 @@ wine_prefix_remove() {
 timed "native parts" native_parts
 timed "cross build" cross_build
 timed "Wine prefix" wine_prefix_make
-timed "tests under Wine" ctest --test-dir "$windows" -j2 --output-on-failure
+timed "tests under Wine" ctest --test-dir "$windows" -j"$jobs" --output-on-failure
 timed "replay identity" "$root/tests/windows/replay_check.sh" --native "$native" --windows "$windows"
 echo "windows stage: all took $((SECONDS - started)) s"
