@@ -5,9 +5,9 @@ folder), on a private Xvfb at the picture's size, checked only from outside.
   zuvo_exe_e2e.py --exe DIR/zuvo.exe [--native BUILD/zuvo --native-data BUILD/data]
 
 WINEPREFIX names a prefix made for this run. Started from another folder, the game shows
-its menu (with --native: the same picture as the native game's menu on the same screen,
-but for the game's pointer at most); absolute pointer moves, as a tablet or a virtual machine
-makes them, hover Records and a click opens it; Escape taps end the game with exit code 0;
+its menu (with --native: the same picture as the native game's menu on the same screen
+above the moving lava, the pointer resting in a corner); absolute pointer moves, as a tablet or a virtual machine
+makes them, hover Records and a click opens it; a tap of Escape ends the game with exit code 0;
 the record files are in the Wine user's %APPDATA%\\Zuvo and nothing is written beside the
 executable. A second start ends, with exit code 0, on a window manager's close request
 (WM_DELETE_WINDOW). Every wait is on what the screen shows or the process does."""
@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import screens  # noqa: E402
@@ -45,25 +46,41 @@ def ended(process, timeout):
         return None
 
 
-def escape_until_ended(x, process):
-    """Escape leaves the records screen, then the game: taps until it has ended."""
-    for _ in range(4):
-        x.xdotool("key", "Escape")
-        code = ended(process, 15)
-        if code is not None:
-            return code
-    raise TimeoutError("Escape did not end the game")
+def escape_ends(x, process):
+    """One tap of Escape ends the game, from any screen: its exit code."""
+    x.xdotool("key", "Escape")
+    code = ended(process, 30)
+    if code is None:
+        raise TimeoutError("a tap of Escape did not end the game")
+    return code
+
+
+def still_menu(x, looks):
+    """The menu once the game's pointer rests under the X pointer, put in the corner, off
+    every button: two shots a moment apart the same above the lava."""
+    wait_for("the menu", lambda: looks.is_menu(x.shot()), START_TIMEOUT)
+    x.xdotool("mousemove", 6, 6)
+    x.xdotool("mousemove", 5, 5)
+    last = [x.shot()]
+
+    def settled():
+        time.sleep(0.3)
+        shot = x.shot()
+        same = differing_share(shot, last[0]) == 0 and looks.is_menu(shot)
+        last[0] = shot
+        return shot if same else None
+    return wait_for("a still menu", settled, 30)
 
 
 def native_menu(x, native, data, work, looks):
     played = os.path.join(work, "native")
+    shutil.rmtree(played, ignore_errors=True)
     shutil.copytree(data, played)
     with open(os.path.join(work, "native.log"), "wb") as log:
         game = start(x, [native], played, log)
         try:
-            shot = wait_for("the native menu", lambda: (lambda s: s if looks.is_menu(s) else None)(x.shot()),
-                            START_TIMEOUT)
-            if escape_until_ended(x, game) != 0:
+            shot = still_menu(x, looks)
+            if escape_ends(x, game) != 0:
                 raise AssertionError("the native game did not end with 0")
         finally:
             if game.poll() is None:
@@ -71,9 +88,14 @@ def native_menu(x, native, data, work, looks):
     return shot
 
 
+LAVA_TOP = 540  # the lava below moves from frame to frame
+
+
 def differing_share(a, b):
-    differing = sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
-    return differing / (a.width * a.height)
+    """The share of pixels above the lava that differ between two shots."""
+    end = LAVA_TOP * a.width * 3
+    differing = sum(1 for i in range(0, end, 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+    return differing / (a.width * LAVA_TOP)
 
 
 def main():
@@ -92,21 +114,19 @@ def main():
     beside_before = sorted(os.listdir(folder))
     x = Xserver(work)
     try:
-        x.xdotool("mousemove", 5, 5)  # off every button, for both games alike
         elsewhere = os.path.join(work, "started-here")
         os.makedirs(elsewhere, exist_ok=True)
         with open(os.path.join(work, "wine.log"), "wb") as log:
             game = start(x, ["wine", exe], elsewhere, log)
             try:
-                menu = wait_for("the menu", lambda: (lambda s: s if looks.is_menu(s) else None)(x.shot()),
-                                START_TIMEOUT)
+                menu = still_menu(x, looks)
                 png_write(os.path.join(work, "menu.png"), menu)
                 for place in ((150, 450), screens.button_centre("Records")):
                     x.xdotool("mousemove", *place)
                 wait_for("Records hovered", lambda: looks.hovered(x.shot(), "Records"), 20)
                 x.xdotool("click", 1)
                 wait_for("the records screen", lambda: looks.is_records(x.shot()), 20)
-                code = escape_until_ended(x, game)
+                code = escape_ends(x, game)
                 if code != 0:
                     raise AssertionError(f"Escape ended the game with {code}")
             finally:
@@ -137,7 +157,7 @@ def main():
             reference = native_menu(x, args.native, args.native_data, work, looks)
             share = differing_share(menu, reference)
             print(f"menu: {share:.4%} of the pixels differ from the native game's")
-            if share > 0.001:  # the game's pointer may sit elsewhere
+            if share > 0:
                 png_write(os.path.join(work, "native-menu.png"), reference)
                 raise AssertionError(f"the menu differs from the native one in {share:.2%}")
         print("zuvo.exe end to end under Wine: passed")
