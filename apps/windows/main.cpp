@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/desktop/data_place.h"
 #include "apps/windows/windows_start.h"
 #include "game/game.h"
-#include "game/start/data_place.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // The player's folder made and kept up to date with the data beside the executable.
 #include "apps/windows/windows_start.h"
 
-#include "game/start/data_place.h"
+#include "apps/desktop/data_place.h"
 
 namespace fs = std::filesystem;
 
