@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -30,6 +32,19 @@ class KernelTest : public ::testing::Test {
   std::string path(const char* name) const { return (dir_ / name).string(); }
   void write_file(const char* name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read_file(const char* name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in the directory as UTF-8 (a leftover temporary file shows here).
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const std::u8string name = entry.path().filename().u8string();
+      found.emplace_back(name.begin(), name.end());
+    }
+    return found;
   }
 
  private:
@@ -163,6 +178,52 @@ TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
   EXPECT_EQ(got, 0u);
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+// Replacing a record: whoever reads the name meanwhile (another handle already open on the
+// old file included, which on Windows must not stop the rename) sees the old bytes until the
+// close, then the new ones; a failed write leaves the old bytes; no temporary file stays.
+TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
+  write_file("f", "old!");
+  HANDLE reader = CreateFileA(path("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  HANDLE file = CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD moved = 0;
+  EXPECT_TRUE(WriteFile(file, "new bytes", 9, &moved, nullptr));
+  EXPECT_EQ(read_file("f"), "old!");
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(read_file("f"), "new bytes");
+  char old[8] = {};
+  EXPECT_TRUE(ReadFile(reader, old, 7, &moved, nullptr));
+  EXPECT_STREQ(old, "old!");
+  EXPECT_TRUE(CloseHandle(reader));
+
+  file = CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+  fault_fail_next(FaultKey::kernel_write_file, 1);
+  EXPECT_FALSE(WriteFile(file, "lost", 4, &moved, nullptr));
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(read_file("f"), "new bytes");
+  EXPECT_EQ(names(), std::vector<std::string>{"f"});
+}
+
+// Names are UTF-8, whatever letters they hold (on Windows through the wide calls).
+TEST_F(KernelTest, FileNamesWithAnyLettersWork) {
+  const std::string name = "r\xc3\xa9" "cord-\xe6\x97\xa5";  // "record" with e acute, then a Japanese letter
+  // Joined as bytes: a narrow std::filesystem path is in the system's code page on Windows.
+  const std::string full = path("") + name;
+  for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS}) {
+    HANDLE file = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD moved = 0;
+    EXPECT_TRUE(WriteFile(file, "7 bytes", 7, &moved, nullptr));
+    EXPECT_TRUE(CloseHandle(file));
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{name});
+  HANDLE file = CreateFileA(full.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(file, nullptr), 7u);
+  EXPECT_TRUE(CloseHandle(file));
 }
 
 TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {
