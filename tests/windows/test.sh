@@ -25,10 +25,10 @@ timed() {
 }
 
 # The host tools' outputs the cross build takes: the baked glyphs, the data, the icon; and
-# the native replay tool the Windows one is compared with.
+# the native replay tool and game the Windows ones are compared with.
 native_parts() {
   cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_TESTS=ON >/dev/null
-  cmake --build "$native" -j"$jobs" --target zuvo_font_glyphs zuvo_data zuvo_icons zuvo-replay
+  cmake --build "$native" -j"$jobs" --target zuvo_font_glyphs zuvo_data zuvo_icons zuvo-replay zuvo
 }
 
 cross_build() {
@@ -56,4 +56,5 @@ timed "cross build" cross_build
 timed "Wine prefix" wine_prefix_make
 timed "tests under Wine" ctest --test-dir "$windows" -j"$jobs" --output-on-failure
 timed "replay identity" "$root/tests/windows/replay_check.sh" --native "$native" --windows "$windows"
+timed "zuvo.exe checks" "$root/tests/windows/zuvo_exe_check.sh" --windows "$windows" --native "$native"
 echo "windows stage: all took $((SECONDS - started)) s"
