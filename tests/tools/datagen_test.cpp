@@ -417,6 +417,37 @@ TEST(DataIcons, EachSizeIsTheFigureOnATransparentSquare) {
   }
 }
 
+// The Windows icon: a directory of six sizes, each entry the drawn PNG of its size stored
+// whole, where the entry says (a size of 256 written as 0).
+TEST(DataIcons, WindowsIconHoldsEachSizesPicture) {
+  const std::string icons = ZUVO_BINARY_DIR "/icons/";
+  const Bytes ico = read_file(icons + "zuvo.ico");
+  auto u16 = [&](std::size_t at) { return ico[at] | ico[at + 1] << 8; };
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+  };
+  ASSERT_GE(ico.size(), 6u);
+  EXPECT_EQ(u16(0), 0);
+  EXPECT_EQ(u16(2), 1);
+  const std::vector<std::pair<int, std::string>> sizes = {
+      {16, "windows/zuvo-16.png"}, {24, "windows/zuvo-24.png"},
+      {32, "windows/zuvo-32.png"}, {48, "hicolor/48x48/apps/zuvo.png"},
+      {64, "hicolor/64x64/apps/zuvo.png"}, {256, "hicolor/256x256/apps/zuvo.png"}};
+  ASSERT_EQ(u16(4), static_cast<int>(sizes.size()));
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(sizes[i].first);
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], sizes[i].first % 256);
+    EXPECT_EQ(ico[entry + 1], sizes[i].first % 256);
+    EXPECT_EQ(u16(entry + 6), 32);
+    const std::size_t length = u32(entry + 8), offset = u32(entry + 12);
+    ASSERT_LE(offset + length, ico.size());
+    EXPECT_EQ(Bytes(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                    ico.begin() + static_cast<std::ptrdiff_t>(offset + length)),
+              read_file(icons + sizes[i].second));
+  }
+}
+
 TEST(DataGenerator, GeneratingAgainGivesTheSameBytes) {
   namespace fs = std::filesystem;
   fs::path again = fs::temp_directory_path() / ("zuvo-datagen-" + std::to_string(::getpid()));
