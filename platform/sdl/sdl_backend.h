@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_latency_log.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_scaler.h"
 #include "platform/sdl/sdl_view.h"
@@ -74,6 +75,7 @@ class SdlBackend final : public Backend {
   ScalerPlan plan_;
   bool paced_ = true;
   FramePacer pacer_;
+  LatencyLog latency_;
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   KeyTranslator keys_;

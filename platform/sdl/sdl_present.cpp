@@ -129,7 +129,9 @@ void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
   draw_picture();
   if (paced_) pacing_sleep_until(pacer_.deadline(pacing_now()));
   show_picture();
+  latency_.latency_pushed();
   if (paced_ && !pacer_.presented(pacing_now())) SDL_RenderSetVSync(renderer_, 0);
+  latency_.latency_returned();
 }
 
 void SdlBackend::texture_update() {
