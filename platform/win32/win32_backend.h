@@ -23,7 +23,7 @@
 // The executable's icon resource, which the window shows.
 inline constexpr int win32_icon_resource = 1;
 
-class Win32Backend final : public Backend {
+class Win32Backend final : public Backend, private PresentSteps {
  public:
   // Creates the hidden window and starts the sound.
   Win32Backend();
@@ -62,6 +62,10 @@ class Win32Backend final : public Backend {
   void full_screen_place();
   void picture_draw();
   void picture_show(bool whole);
+  // The paced present's steps (platform/frame_pacer.h).
+  std::int64_t clock_now() override { return clock_.now(); }
+  void clock_sleep_until(std::int64_t deadline) override { clock_.sleep_until(deadline); }
+  void picture_push() override;
   void surface_release();
   void screenshot_save() const;
 

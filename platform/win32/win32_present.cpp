@@ -1,7 +1,7 @@
 // The Win32 backend's presentation: the picture scaled into a DIB section the size of the
-// window and pushed with BitBlt, presents paced by the rule in platform/frame_pacer.h (the
-// compositor's blank through DwmFlush where the display runs at about 60 Hz), and the
-// window's full-screen and windowed places.
+// window and pushed with BitBlt as soon as it is drawn, the game's turns paced by the rule
+// in platform/frame_pacer.h (the compositor's blank through DwmFlush where the display runs
+// at about 60 Hz), and the window's full-screen and windowed places.
 #include <dwmapi.h>
 
 #include "platform/win32/win32_backend.h"
@@ -30,14 +30,14 @@ void Win32Backend::present(const std::uint32_t* pixels, int width, int height) {
   frame_width_ = width;
   frame_height_ = height;
   if (first) pacer_.start(compositor_near_60_hz(window_));
-  // Everything slow happens before the wait, so that the picture goes out on time.
   picture_draw();
-  clock_.sleep_until(pacer_.deadline(clock_.now()));
+  pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock
+}
+
+// Out at once; with the compositor's pacing, returns when it has composed the picture.
+void Win32Backend::picture_push() {
   picture_show(surface_whole_);
-  if (pacer_.vsync()) {
-    DwmFlush();
-    pacer_.presented(clock_.now());
-  }
+  if (pacer_.vsync()) DwmFlush();
 }
 
 void Win32Backend::surface_release() {
