@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/win32_keys.h"
+#include "tests/platform/game_letters.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NumLock", VK_NUMLOCK, 0x45, true, 0x45},
                       PlaceCase{"NoScanCode", VK_F24, 0x00, false, 0}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
-
-// The codes the game's name entry reads as each letter (Y and Z as a German keyboard has them).
-const std::map<char, int> game_letters = {
-    {'a', 30}, {'b', 48}, {'c', 46}, {'d', 32}, {'e', 18}, {'f', 33}, {'g', 34},
-    {'h', 35}, {'i', 23}, {'j', 36}, {'k', 37}, {'l', 38}, {'m', 50}, {'n', 49},
-    {'o', 24}, {'p', 25}, {'q', 16}, {'r', 19}, {'s', 31}, {'t', 20}, {'u', 22},
-    {'v', 47}, {'w', 17}, {'x', 45}, {'y', 44}, {'z', 21}};
 
 // What a layout makes of a key: its virtual key and the unshifted character it types.
 struct LayoutKey {
