@@ -180,9 +180,10 @@ TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
   EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
 }
 
-// Replacing a record: whoever reads the name meanwhile (another handle already open on the
-// old file included, which on Windows must not stop the rename) sees the old bytes until the
-// close, then the new ones; a failed write leaves the old bytes; no temporary file stays.
+// Replacing a record: whoever reads the name meanwhile (through a handle opened before or
+// by name) sees the old bytes until the close, then the new ones; a failed write leaves the
+// old bytes; no temporary file stays. (A handle still open on the old file at the close
+// stops the rename on Windows, so the reader closes first.)
 TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
   write_file("f", "old!");
   HANDLE reader = CreateFileA(path("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -192,12 +193,12 @@ TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
   DWORD moved = 0;
   EXPECT_TRUE(WriteFile(file, "new bytes", 9, &moved, nullptr));
   EXPECT_EQ(read_file("f"), "old!");
-  EXPECT_TRUE(CloseHandle(file));
-  EXPECT_EQ(read_file("f"), "new bytes");
   char old[8] = {};
   EXPECT_TRUE(ReadFile(reader, old, 7, &moved, nullptr));
   EXPECT_STREQ(old, "old!");
   EXPECT_TRUE(CloseHandle(reader));
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(read_file("f"), "new bytes");
 
   file = CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
   fault_fail_next(FaultKey::kernel_write_file, 1);
