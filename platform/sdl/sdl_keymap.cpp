@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/key_letters.h"
+#include "platform/key_letters_private.h"
 
 namespace {
 struct KeyPair {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/key_letters.h"
+#include "platform/key_letters_private.h"
 
 namespace {
 struct KeyPair {

@@ -5,7 +5,7 @@
 #include "bmp_fixture.h"
 #include "display/blend_private.h"
 #include "display_fixture.h"
-#include "platform/d3d_raster.h"
+#include "platform/d3d_raster_private.h"
 #include "platform/fault.h"
 #include "tests/platform/pixel_canvas.h"
 
@@ -146,11 +146,11 @@ class BlendTest : public DisplayTest {
 
   // The back buffer's pixel as 0x00BBGGRR.
   std::uint32_t colour(int x, int y) {
-    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    PixelBuffer buffer = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
     return pixel_to_colour(buffer.format, pixel_read(buffer, x, y));
   }
   int changed() {
-    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    PixelBuffer buffer = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
     std::uint32_t fill = pixel_from_colour(buffer.format, background);
     int count = 0;
     for (int y = 0; y < 600; ++y)

@@ -5,7 +5,7 @@
 
 #include "input_fixture.h"
 #include "platform/fault.h"
-#include "platform/kernel.h"
+#include "platform/kernel_private.h"
 
 namespace {
 using KeyboardTest = InputTest;

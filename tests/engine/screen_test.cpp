@@ -10,8 +10,8 @@
 #include "display_fixture.h"
 #include "platform/fault.h"
 #include "platform/gdi.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel_private.h"
+#include "platform/user_private.h"
 
 namespace {
 // The first pixel of a surface, as its bytes read little-endian.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel_private.h"
+#include "platform/user_private.h"
 
 namespace {
 std::vector<std::pair<UINT, WPARAM>> received;
