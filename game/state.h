@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/list.h"
+#include "input/key_codes.h"
 
 // One menu button, an element of the button list.
 struct Button {
@@ -133,12 +134,12 @@ inline constexpr int button_credits = 2;
 inline constexpr int button_records = 3;
 inline constexpr int button_back = 4;
 
-// Keys (DirectInput scan codes).
-inline constexpr int key_escape = 1;
-inline constexpr int key_backspace = 14;
-inline constexpr int key_enter = 28;
-inline constexpr int key_n = 49;
-inline constexpr int key_m = 50;
+// Keys.
+inline constexpr int key_escape = DIK_ESCAPE;
+inline constexpr int key_backspace = DIK_BACK;
+inline constexpr int key_enter = DIK_RETURN;
+inline constexpr int key_n = DIK_N;
+inline constexpr int key_m = DIK_M;
 inline constexpr int key_any = -1;
 
 // The figure is alive while it is above the bottom edge.

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int key_escape = 1;
 constexpr int escape_frame = 40;
 // Every flip polls the backend; a game that cannot show frames (no window, no display)
 // keeps polling from its menu, and that is as far as it can get.
