@@ -6,6 +6,8 @@
 #include "core/list.h"
 #include "input/key_codes.h"
 
+#include "assets.h"
+
 // One menu button, an element of the button list.
 struct Button {
   std::int16_t x;        // left edge of the picture on the screen
@@ -107,25 +109,9 @@ inline std::int32_t nearest(float value) {
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-// Resource numbers.
-inline constexpr int sprite_figure_left = 0;
-inline constexpr int sprite_landing_shape = 1;
-inline constexpr int sprite_first_floor = 2;
-inline constexpr int sprite_backdrop = 15;
-inline constexpr int sprite_pointer = 16;
-inline constexpr int sprite_marker = 17;
-inline constexpr int sprite_button = 18;
-inline constexpr int sprite_menu_background = 19;
-inline constexpr int sprite_credits_background = 20;
-inline constexpr int sprite_records_background = 21;
-inline constexpr int sprite_figure_up_right = 22;
-inline constexpr int sprite_figure_up_left = 23;
-inline constexpr int sprite_figure_right = 24;
+// Blended layer numbers (sprite and sound numbers are in assets.h).
 inline constexpr int blend_lava_a = 0;
 inline constexpr int blend_lava_b = 1;
-inline constexpr int sound_bounce = 0;
-inline constexpr int sound_fall = 1;
-inline constexpr int sound_music = 2;
 
 // Buttons by index in the list.
 inline constexpr int button_start = 0;
