@@ -21,7 +21,8 @@ namespace {
 void sprites_load(int first, int last) {
   for (int number = first; number <= last; ++number) {
     const PictureAsset& picture = game_pictures[number];
-    sprite_load(number, picture.file, picture.flags & picture_blend_source ? 4 : 0);
+    const std::int32_t flags = picture.flags & picture_blend_source ? sprite_flag_texture : 0;
+    sprite_load(number, picture.file, flags);
   }
 }
 
@@ -54,10 +55,10 @@ const char* game_picture_file(int number) {
 void game_startup() {
   game = GameState{};
   engine_start();
-  screen_open(800, 600, 32, "Zuvo");
+  screen_open(game_screen_width, game_screen_height, 32, "Zuvo");
   resources_load();
   buttons_build();
-  sound_play(sound_music, 1);
+  sound_play(sound_music, sound_mode_loop);
 }
 
 namespace {

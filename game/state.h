@@ -128,8 +128,12 @@ inline constexpr int key_n = DIK_N;
 inline constexpr int key_m = DIK_M;
 inline constexpr int key_any = -1;
 
+// The game's screen in pixels.
+inline constexpr int game_screen_width = 800;
+inline constexpr int game_screen_height = 600;
+
 // The figure is alive while it is above the bottom edge.
-inline bool player_alive() { return game.player.y < 600; }
+inline bool player_alive() { return game.player.y < game_screen_height; }
 
 // One more on a frame counter, held at the largest value it can take (after about 414 days
 // of frames at 60 a second) instead of running past it.

@@ -45,8 +45,8 @@ void RandomInput::target_pick() {
     target_x_ = buttons[quit_button].x + sprite_width(sprite_button) / 2;
     target_y_ = buttons[quit_button].y + sprite_height(sprite_button) / 2;
   } else {
-    target_x_ = below(800);
-    target_y_ = below(600);
+    target_x_ = below(game_screen_width);
+    target_y_ = below(game_screen_height);
   }
 }
 
