@@ -92,7 +92,7 @@ class SpriteTest : public RuntimeTest {
 
 TEST_F(SpriteTest, LoadConvertsToTheScreenAndKeepsSizeAndFlags) {
   const std::string name = file("a.bmp", bmp_24(3, 2, [](int x, int y) { return rgb(x, y, 7); }));
-  const std::intptr_t surface = sprite_load(4, name.c_str(), 4);
+  const std::intptr_t surface = sprite_load(4, name.c_str(), sprite_flag_texture);
   ASSERT_NE(surface, 0);
   EXPECT_EQ(surface, reinterpret_cast<std::intptr_t>(sprite_get(4)->surface));
   EXPECT_EQ(sprite_width(4), 3);
@@ -273,7 +273,7 @@ TEST_F(SpriteTest, AfterTheEndSpriteCallsFindNothingAndASecondEndDoesNothing) {
 TEST_F(SpriteTest, DeactivationKeepsEverySpritesPixels) {
   const Bytes gradient = bmp_24(40, 30, [](int x, int y) { return rgb(x * 6, y * 8, x ^ y); });
   ASSERT_NE(sprite_load(0, file("g.bmp", gradient).c_str(), 0), 0);
-  ASSERT_NE(sprite_load(7, file("t.bmp", bmp_art({"#.#", ".#."})).c_str(), 4), 0);
+  ASSERT_NE(sprite_load(7, file("t.bmp", bmp_art({"#.#", ".#."})).c_str(), sprite_flag_texture), 0);
   const std::intptr_t handle = sprite_load(-1, file("h.bmp", bmp_art({"#", "."})).c_str(), 0);
   ASSERT_NE(handle, 0);
   const std::intptr_t numbers[] = {0, 7, handle};
