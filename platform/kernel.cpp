@@ -1,6 +1,6 @@
 // Kernel services other than files: heaps that track their blocks, the module and library
 // registry, time and thread identity, the timer period and process exit.
-#include "platform/kernel.h"
+#include "platform/kernel_private.h"
 
 #include <chrono>
 #include <cctype>
@@ -12,7 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/fault.h"
-#include "platform/libraries.h"
+#include "platform/libraries_private.h"
 #include "platform/system_thread.h"
 
 // ---- Heaps ----

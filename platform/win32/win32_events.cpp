@@ -3,12 +3,9 @@
 // wheel; Alt+Enter and F12 are the backend's own.
 #include <windowsx.h>
 
+#include "engine/input/key_codes.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_keys.h"
-
-namespace {
-constexpr int f4_place = 0x3E;
-}  // namespace
 
 LRESULT CALLBACK Win32Backend::window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
@@ -127,7 +124,7 @@ void Win32Backend::key_handle(WPARAM w, LPARAM l, bool down) {
   const int place = win32_key_place(virtual_key, scan_code, (l >> 24) & 1);
   const bool alt = (l >> 29) & 1;
   const bool repeat = down && ((l >> 30) & 1);
-  if (down && alt && place == f4_place) {
+  if (down && alt && place == DIK_F4) {
     event_push(EventKind::close);
     return;
   }

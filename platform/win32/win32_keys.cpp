@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/key_letters.h"
+#include "engine/input/key_codes.h"
+#include "platform/key_letters_private.h"
 
 int win32_key_place(unsigned virtual_key, unsigned scan_code, bool extended) {
-  if (virtual_key == VK_PAUSE) return 0xC5;
-  if (virtual_key == VK_NUMLOCK) return 0x45;
+  if (virtual_key == VK_PAUSE) return DIK_PAUSE;
+  if (virtual_key == VK_NUMLOCK) return DIK_NUMLOCK;
   if (scan_code == 0 || scan_code > 0x7F) return 0;
   return static_cast<int>(scan_code) | (extended ? 0x80 : 0);
 }
