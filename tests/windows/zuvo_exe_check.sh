@@ -50,4 +50,4 @@ done
 echo "imports: $(echo $imports)"
 
 python3 "$root/tests/windows/zuvo_exe_e2e.py" --exe "$work/unpacked/zuvo.exe" \
-  --native "$native/zuvo" --native-data "$native/data"
+  --datagen "$native/tools/datagen/zuvo_datagen" --native "$native/zuvo" --native-data "$native/data"

@@ -2,7 +2,8 @@
 """End to end under Wine: zuvo.exe as the download holds it (zuvo.exe and data\\ in one
 folder), on a private Xvfb at the picture's size, checked only from outside.
 
-  zuvo_exe_e2e.py --exe DIR/zuvo.exe [--native BUILD/zuvo --native-data BUILD/data]
+  zuvo_exe_e2e.py --exe DIR/zuvo.exe --datagen BUILD/tools/datagen/zuvo_datagen
+                  [--native BUILD/zuvo --native-data BUILD/data]
 
 WINEPREFIX names a prefix made for this run. Started from another folder, the game shows
 its menu (with --native: the same picture as the native game's menu on the same screen
@@ -23,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import screens  # noqa: E402
+from assets import asset_files  # noqa: E402
 from xscreen import Xserver, png_write, wait_for  # noqa: E402
 
 START_TIMEOUT = 90  # a Wine start is about 4 s; generous for a busy machine
@@ -101,13 +103,14 @@ def differing_share(a, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--datagen", required=True, help="the native data generator (its --list)")
     parser.add_argument("--native")
     parser.add_argument("--native-data")
     parser.add_argument("--keep", help="a folder for the screen pictures and logs")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
     folder = os.path.dirname(exe)
-    looks = screens.Looks(os.path.join(folder, "data"))
+    looks = screens.Looks(os.path.join(folder, "data"), asset_files(args.datagen))
     work = args.keep or tempfile.mkdtemp(prefix="zuvo-exe-e2e-")
     os.makedirs(work, exist_ok=True)
     shutil.rmtree(app_data_zuvo(), ignore_errors=True)
