@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,7 +21,7 @@ class RuntimeTest : public ::testing::Test {
     files_init();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("zuvo_") + info->test_suite_name() + "_" + info->name() + "_" +
-                       std::to_string(::getpid());
+                       scratch_owner();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised test names
     scratch_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(scratch_);
@@ -37,6 +38,21 @@ class RuntimeTest : public ::testing::Test {
 
   // The end steps of the libraries the test started; engine fixtures end the whole engine.
   virtual void libraries_end() { files_end(); }
+
+  // The number of the test process that first set up a runtime, handed to its children: on
+  // Windows a death test's child is a new run of the program, not a fork, and must use the
+  // scratch directory its parent reads afterwards.
+  static std::string scratch_owner() {
+    static constexpr const char* key = "ZUVO_TEST_SCRATCH_OWNER";
+    if (const char* owner = std::getenv(key)) return owner;
+    const std::string own = std::to_string(::getpid());
+#ifdef _WIN32
+    _putenv_s(key, own.c_str());
+#else
+    setenv(key, own.c_str(), 0);
+#endif
+    return own;
+  }
 
   // A path in the scratch directory.
   std::string path(const char* name) const { return (scratch_ / name).string(); }
