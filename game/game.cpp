@@ -66,6 +66,10 @@ const char* game_picture_file(int number) {
   return number >= 0 && number < 25 ? sprite_files[number].name : nullptr;
 }
 
+const char* game_sound_file(int number) {
+  return number >= 0 && number < 3 ? sound_files[number] : nullptr;
+}
+
 void game_startup() {
   game = GameState{};
   engine_start();

@@ -2,17 +2,26 @@
 // installed data.
 #include "game/start/data_place.h"
 
+#include <unistd.h>
+
 #include "game/game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool holds_a_picture(const fs::path& place) {
+// Whether `place` holds every file `file_name` names by number.
+bool holds_all(const fs::path& place, const char* (*file_name)(int)) {
   std::error_code none;
-  for (int number = 0; const char* name = game_picture_file(number); ++number)
-    if (fs::is_regular_file(place / name, none)) return true;
-  return false;
+  for (int number = 0; const char* name = file_name(number); ++number)
+    if (!fs::is_regular_file(place / name, none)) return false;
+  return true;
+}
+
+// A place is the data when it holds every picture and every sound: a stray file named like
+// one of them does not make a directory the game's data.
+bool holds_the_data(const fs::path& place) {
+  return holds_all(place, game_picture_file) && holds_all(place, game_sound_file);
 }
 
 // <prefix>/share/games/zuvo for <prefix>/lib/games/zuvo/zuvo; empty for other layouts.
@@ -29,6 +38,19 @@ bool data_file(const fs::path& file) {
   return extension == ".bmp" || extension == ".wav";
 }
 
+// Points `link` at `file`. Made under a name of its own and renamed over the old one, so a
+// copy of the game starting at the same moment finds the old link or the new one, never
+// none. A link that cannot be made leaves the old one.
+void link_renew(const fs::path& file, const fs::path& link) {
+  const fs::path made = link.parent_path() /
+                        ("." + link.filename().string() + ".link-" + std::to_string(::getpid()));
+  std::error_code failed;
+  fs::remove(made, failed);
+  fs::create_symlink(file, made, failed);
+  if (!failed) fs::rename(made, link, failed);
+  if (failed) fs::remove(made, failed);
+}
+
 }  // namespace
 
 DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
@@ -39,7 +61,7 @@ DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
   if (!installed.empty()) candidates.push_back(installed);
   for (const fs::path& candidate : candidates) {
     place.looked.push_back(candidate);
-    if (!holds_a_picture(candidate)) continue;
+    if (!holds_the_data(candidate)) continue;
     place.found = candidate;
     place.installed = candidate == installed;
     return place;
@@ -55,13 +77,12 @@ fs::path data_place_player(const fs::path& installed, const char* xdg_data_home,
   std::error_code failed;
   fs::create_directories(player, failed);
   if (failed || !fs::is_directory(player)) return {};
-  for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed)) {
-    if (!data_file(entry.path())) continue;
-    const fs::path link = player / entry.path().filename();
-    std::error_code ignored;  // a link that cannot be made leaves that file missing
-    fs::remove(link, ignored);
-    fs::create_symlink(entry.path(), link, ignored);
-  }
+  // The installed data itself (XDG_DATA_HOME=<prefix>/share/games, or the player's
+  // directory a link to it) holds the data already; links there would replace each picture
+  // with a link to itself.
+  if (fs::equivalent(player, installed, failed)) return player;
+  for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed))
+    if (data_file(entry.path())) link_renew(entry.path(), player / entry.path().filename());
   return failed ? fs::path{} : player;
 }
 
