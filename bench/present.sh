@@ -27,10 +27,16 @@ game=$(realpath "$build/zuvo")
 
 scratch=$(mktemp -d)
 xvfb_pid="" game_pid=""
+# Runs to its end whatever fails on the way (wait gives 143 for a process ended by kill),
+# and keeps the exit code the script had.
 finish() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  local code=$?
+  set +e
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" && wait "$pid"
+  done 2>/dev/null
   rm -rf "$scratch"
+  exit "$code"
 }
 trap finish EXIT
 cp -r "$build/data" "$scratch/data"  # the game writes beside its data; keep the build's clean

@@ -24,21 +24,39 @@ scratch_make() {
   trap scratch_remove EXIT
 }
 
+# Runs to its end whatever fails on the way (a server already gone), and keeps the exit code
+# the script had.
 scratch_remove() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
+  local code=$?
+  set +e
+  if [ -n "$server" ]; then
+    kill "$server"
+    wait "$server"
+  fi 2>/dev/null
   rm -rf "$work"
+  exit "$code"
 }
 
 # page_serve PAGE FIRST_PORT: serves the directory PAGE on 127.0.0.1 only, from the first
 # free port from FIRST_PORT (port becomes it), in the background till the script exits
-# (after scratch_make, which holds its log). Returns once the server answers, as the
-# browser's first request must not race its start, or after 5 s.
+# (after scratch_make, which holds its log). Returns once our server answers, as the
+# browser's first request must not race its start; fails, saying why, when it has ended or
+# has not answered within 20 s.
 page_serve() {
-  port="$(python3 "$root/web/free_port.py" "$2")"
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$1" >"$work/server.log" 2>&1 &
+  python3 -u "$root/web/page_server.py" "$1" "$2" >"$work/server.address" 2>"$work/server.log" &
   server=$!
-  for _ in $(seq 50); do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
+  local address="" deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$server" 2>/dev/null; do
+    address="$(head -n1 "$work/server.address")"
+    if [ -n "$address" ] && python3 -c "import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=1)" \
+        "$address" 2>/dev/null; then
+      port="${address##*:}"
+      port="${port%/}"
+      return 0
+    fi
     sleep 0.1
   done
+  echo "web: the page server for $1 did not answer${address:+ at $address}:" >&2
+  cat "$work/server.log" >&2
+  return 1
 }
