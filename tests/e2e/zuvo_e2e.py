@@ -60,6 +60,7 @@ import screens
 from digits import DigitReader, similarity
 from play import PLAY_Y, Play, check, focus_taken, log
 from session import Session, data_copy
+from xscreen import wait_for
 
 NAME = "zya"  # typed as Z, y, a: the letters on the keys of the X server's US keyboard
 RECORD_FILES = {"score": "score", "floor": "floor", "round": "Round"}
@@ -297,6 +298,7 @@ def pointing(args, looks, reader, workdir):
         for dx, dy in ((40, -30), (-120, 25), (7, 7)):
             s.move_to(s.px + dx, s.py + dy)
         log("pointer: relative moves carry it as far as the X pointer goes")
+        window_switch_keeps_the_pointer(s)
         click_button(s, looks, "Records")
         s.wait_screen("the records screen", looks.is_records)
         s.move_to(*screens.button_centre("Back"))
@@ -304,6 +306,32 @@ def pointing(args, looks, reader, workdir):
         s.click()
         s.wait_screen("the main menu", looks.is_menu)
         escape_ends(s, "in the main menu")
+
+
+def window_switch_keeps_the_pointer(s):
+    """Alt+Enter to a window (the picture 1:1 in the middle of the screen, the X pointer
+    outside it) and back keeps the game's pointer where it was: the X pointer goes under it."""
+    x, y = 700, 500
+    s.move_to(x, y, absolute=True)
+    s.x.xdotool("key", "alt+Return")
+    wait_for("the X pointer over the game's pointer in the window",
+             lambda: pointer_in_window(s) == (x, y), s.timeout)
+    s.x.xdotool("key", "alt+Return")
+    s.wait_screen(f"the pointer back at ({x}, {y}) full screen", lambda shot: s.dot_at(shot, x, y))
+    log("pointer: a switch to a window and back keeps it")
+
+
+def pointer_in_window(s):
+    """Where the X pointer is in the window under it and that window's size; None over the
+    root window."""
+    where = dict(line.split("=") for line in s.x.xdotool_output("getmouselocation", "--shell").split())
+    if where.get("WINDOW") in (None, str(s.x.root)):
+        return None
+    box = dict(line.split("=") for line in
+               s.x.xdotool_output("getwindowgeometry", "--shell", where["WINDOW"]).split())
+    if (box.get("WIDTH"), box.get("HEIGHT")) != ("800", "600"):
+        return None
+    return int(where["X"]) - int(box["X"]), int(where["Y"]) - int(box["Y"])
 
 
 def elsewhere(args, looks, reader, workdir):
