@@ -9,6 +9,7 @@
 # CPU % is CPU time (user + system, all threads) over wall time, so it holds up on a busy
 # machine better than a sampled figure; the load average is printed beside it.
 set -euo pipefail
+. "$(dirname "$0")/../setup/common.sh"
 
 build=build
 seconds=10
@@ -27,18 +28,14 @@ game=$(realpath "$build/zuvo")
 
 scratch=$(mktemp -d)
 xvfb_pid="" game_pid=""
-# Runs to its end whatever fails on the way (wait gives 143 for a process ended by kill),
-# and keeps the exit code the script had.
+# wait gives 143 for a process ended by kill: on_exit goes on to the end all the same.
 finish() {
-  local code=$?
-  set +e
   for pid in "$game_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" && wait "$pid"
   done 2>/dev/null
   rm -rf "$scratch"
-  exit "$code"
 }
-trap finish EXIT
+on_exit finish
 cp -r "$build/data" "$scratch/data"  # the game writes beside its data; keep the build's clean
 
 ticks=$(getconf CLK_TCK)

@@ -2,6 +2,8 @@
 # set here are for the scripts that source it.
 # shellcheck shell=bash disable=SC2034,SC2154
 
+. "$root/setup/common.sh"
+
 # The web build: build-web/ unless ZUVO_WEB_BUILD names another.
 web="${ZUVO_WEB_BUILD:-$root/build-web}"
 
@@ -21,20 +23,16 @@ native_dir_take() {
 scratch_make() {
   work="$(mktemp -d)"
   server=""
-  trap scratch_remove EXIT
+  on_exit scratch_remove
 }
 
-# Runs to its end whatever fails on the way (a server already gone), and keeps the exit code
-# the script had.
+# The server may have ended already: on_exit goes on to the end all the same.
 scratch_remove() {
-  local code=$?
-  set +e
   if [ -n "$server" ]; then
     kill "$server"
     wait "$server"
   fi 2>/dev/null
   rm -rf "$work"
-  exit "$code"
 }
 
 # page_serve PAGE FIRST_PORT: serves the directory PAGE on 127.0.0.1 only, from the first

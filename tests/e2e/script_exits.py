@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The scripts' clean-up at exit runs to its end and keeps the exit code (web/common.sh with
-its page server already gone, bench/present.sh with the game it ends), and the web scripts'
-page server is theirs, answering, or a loud failure.
+its page server already gone, bench/present.sh with the game it ends, the package check
+when it fails), and the web scripts' page server is theirs, answering, or a loud failure.
 
   script_exits.py --root SOURCE_DIR"""
 
@@ -94,6 +94,31 @@ class PresentBench(unittest.TestCase):
             self.assertEqual(run.returncode, 1, run.stderr)
             self.assertEqual(left, [], "processes of the run still going")
             self.assertEqual(os.listdir(private), [], "the scratch directory stays")
+
+
+class PackageCheck(unittest.TestCase):
+    def test_a_failing_check_removes_its_unpacked_folder(self):
+        with tempfile.TemporaryDirectory() as build, tempfile.TemporaryDirectory() as private:
+            # Building is not what is checked here: cmake and cpack do nothing, and the
+            # package they would have made is no package.
+            tools = os.path.join(private, "tools")
+            os.mkdir(tools)
+            for tool in ("cmake", "cpack"):
+                with open(os.path.join(tools, tool), "w") as script:
+                    script.write("#!/bin/sh\nexit 0\n")
+                os.chmod(os.path.join(tools, tool), 0o755)
+            version = subprocess.run(["dpkg-parsechangelog", "-l", os.path.join(ROOT, "packaging/changelog"),
+                                      "-S", "Version"], capture_output=True, text=True, check=True).stdout.strip()
+            architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                                          check=True).stdout.strip()
+            open(os.path.join(build, f"zuvo_{version}_{architecture}.deb"), "w").close()
+            scratch = os.path.join(private, "scratch")
+            os.mkdir(scratch)
+            environment = dict(os.environ, TMPDIR=scratch, PATH=tools + os.pathsep + os.environ["PATH"])
+            run = subprocess.run([os.path.join(ROOT, "packaging/check_package.sh"), build], env=environment,
+                                 capture_output=True, text=True, timeout=60)
+            self.assertNotEqual(run.returncode, 0, run.stdout)
+            self.assertEqual(os.listdir(scratch), [], "the unpacked folder stays")
 
 
 if __name__ == "__main__":

@@ -348,15 +348,22 @@ def elsewhere(args, looks, reader, workdir):
 
 
 def installed(args, looks, reader, workdir):
-    """cmake --install into a fresh prefix, then the launcher."""
-    log("scenario installed: cmake --install, then the launcher")
-    prefix = os.path.join(workdir, "prefix")
+    """cmake --install into a fresh prefix with a space in its path, then the launcher as
+    the installed desktop entry's Exec line starts it."""
+    log("scenario installed: cmake --install, then the desktop entry's Exec line")
+    prefix = os.path.join(workdir, "pre fix")
     subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
     share = os.path.join(prefix, "share", "games", "zuvo")
     generated = sorted(name for name in os.listdir(args.data) if name.endswith((".bmp", ".wav")))
     check(sorted(os.listdir(share)) == generated, "the data is installed under share/games/zuvo")
-    launched(args, looks, reader, workdir, [os.path.join(prefix, "games", "zuvo")], share)
+    applications = os.path.join(prefix, "share", "applications")
+    (entry,) = os.listdir(applications)
+    with open(os.path.join(applications, entry)) as lines:
+        (exec_line,) = [line[len("Exec="):].strip() for line in lines if line.startswith("Exec=")]
+    command = shlex.split(exec_line)
+    check(command == [os.path.join(prefix, "games", "zuvo")], f"Exec={exec_line} names the launcher")
+    launched(args, looks, reader, workdir, command, share)
 
 
 def package(args, looks, reader, workdir):
