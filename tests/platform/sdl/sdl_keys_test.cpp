@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_keymap.h"
+#include "tests/platform/game_letters.h"
 
 namespace {
 constexpr int enter = 0x1C, left_alt = 0x38, escape = 0x01;
@@ -104,14 +105,6 @@ TEST(KeyStrokeTest, ReleaseWithoutPressChangesNothing) {
   EXPECT_EQ(keys.translate(KeyStroke{-1, 0, true, false, false}).code, 0);
   EXPECT_EQ(keys.translate(KeyStroke{SDL_NUM_SCANCODES, 0, true, false, false}).code, 0);
 }
-
-// The codes the game's name entry reads as each letter (it reads Y and Z as a German
-// keyboard has them).
-const std::map<char, int> game_letters = {
-    {'a', 30}, {'b', 48}, {'c', 46}, {'d', 32}, {'e', 18}, {'f', 33}, {'g', 34},
-    {'h', 35}, {'i', 23}, {'j', 36}, {'k', 37}, {'l', 38}, {'m', 50}, {'n', 49},
-    {'o', 24}, {'p', 25}, {'q', 16}, {'r', 19}, {'s', 31}, {'t', 20}, {'u', 22},
-    {'v', 47}, {'w', 17}, {'x', 45}, {'y', 44}, {'z', 21}};
 
 // A layout: the symbol on each key, for the keys that differ from the US layout's letters
 // and punctuation, which every layout here starts from.
