@@ -242,9 +242,10 @@ async function recordsScreenCheck(page, name, records) {
   const again = await page.locator('#again').isVisible();
   check('Escape ends the game and the page offers to play again', again);
   await page.locator('#again').click();
+  // A game running again: not ended, and its frames go on.
   const anew = await page.waitForFunction(
     () => window.Module && Module.zuvo && Module.zuvo.frames >= 60 && !Module.zuvo.ended, null,
-    { timeout: 30000 }).then(() => true, () => false);
+    { timeout: 30000 }).then(() => framesWait(page, 30)).then(() => true, () => false);
   check('play again starts the game anew', anew);
   pictureCheck('play again: the menu as the native menu frame', await canvasPixels(page), menu);
   await context.close();
