@@ -8,8 +8,6 @@ int game_main();
 // The file name of picture `number` (0 to 24) as start-up reads it from the current
 // directory; null for other numbers.
 const char* game_picture_file(int number);
-// The file name of sound `number` (0 to 2), likewise.
-const char* game_sound_file(int number);
 
 // The two ends of game_main, for tools that drive single frames (benchmarks): start-up in
 // its fixed order up to the music, and the end of the engine with the object heap.

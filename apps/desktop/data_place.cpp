@@ -4,24 +4,26 @@
 
 #include <unistd.h>
 
-#include "game/game.h"
+#include <algorithm>
+
+#include "game/assets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whether `place` holds every file `file_name` names by number.
-bool holds_all(const fs::path& place, const char* (*file_name)(int)) {
+// Whether `place` holds the file of every asset of `assets`.
+template <typename Asset, std::size_t count>
+bool holds_all(const fs::path& place, const Asset (&assets)[count]) {
   std::error_code none;
-  for (int number = 0; const char* name = file_name(number); ++number)
-    if (!fs::is_regular_file(place / name, none)) return false;
-  return true;
+  return std::all_of(assets, assets + count,
+                     [&](const Asset& asset) { return fs::is_regular_file(place / asset.file, none); });
 }
 
 // A place is the data when it holds every picture and every sound: a stray file named like
 // one of them does not make a directory the game's data.
 bool holds_the_data(const fs::path& place) {
-  return holds_all(place, game_picture_file) && holds_all(place, game_sound_file);
+  return holds_all(place, game_pictures) && holds_all(place, game_sounds);
 }
 
 // <prefix>/share/games/zuvo for <prefix>/lib/games/zuvo/zuvo; empty for other layouts.

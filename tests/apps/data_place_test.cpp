@@ -12,7 +12,7 @@
 #include <string>
 
 #include "apps/desktop/data_place.h"
-#include "game/game.h"
+#include "game/assets.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ class DataPlaceTest : public ::testing::Test {
 
   // Every picture and sound of the game in `relative`, as empty files.
   void put_data(const std::string& relative) const {
-    for (int number = 0; const char* name = game_picture_file(number); ++number) put(relative + "/" + name);
-    for (int number = 0; const char* name = game_sound_file(number); ++number) put(relative + "/" + name);
+    for (const PictureAsset& picture : game_pictures) put(relative + "/" + picture.file);
+    for (const SoundAsset& sound : game_sounds) put(relative + "/" + sound.file);
   }
 
   // Runs `executable` in `directory` without a usable display: exit code and what it said.

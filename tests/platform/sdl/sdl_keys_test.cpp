@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/key_codes.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "tests/platform/game_letters.h"
 
 namespace {
-constexpr int enter = 0x1C, left_alt = 0x38, escape = 0x01;
+constexpr int enter = DIK_RETURN, left_alt = DIK_LMENU, escape = DIK_ESCAPE;
 
 // The keys as the game's key table would hold them after a stroke sequence.
 struct KeyTable {
@@ -146,9 +147,9 @@ TEST_P(LayoutTest, LettersAsTypedOtherKeysByPlace) {
     }
   }
   EXPECT_EQ(typed.size(), 26u);
-  for (auto [key, code] : {std::pair{SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_RETURN, 0x1C},
-                           {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_LSHIFT, 0x2A},
-                           {SDL_SCANCODE_UP, 0xC8}})
+  for (auto [key, code] : {std::pair{SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
+                           {SDL_SCANCODE_RETURN, DIK_RETURN}, {SDL_SCANCODE_BACKSPACE, DIK_BACK},
+                           {SDL_SCANCODE_LSHIFT, DIK_LSHIFT}, {SDL_SCANCODE_UP, DIK_UP}})
     EXPECT_EQ(translator.translate(press(key)).code, code);
 }
 
