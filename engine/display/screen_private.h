@@ -46,6 +46,7 @@ struct ScreenState {
   DrawTarget canvas;
   std::int32_t timer_period_begun;   // screen_open began the 1 ms timer period
   std::int32_t close_requested;      // the window was asked to close; reads as Escape held
+  std::int32_t drawing_off;          // frames are worked out but nothing is drawn or shown
 };
 
 ScreenState& screen_state();
