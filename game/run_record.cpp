@@ -11,9 +11,8 @@
 
 namespace {
 
-// Engine file numbers beside the records' 0 to 2.
-constexpr int file_data = 3;
-constexpr int file_run = 4;
+// The engine's file number for writing runs, beside the records' 0 to 2.
+constexpr int file_run = 3;
 
 struct Recording {
   bool running = false;
@@ -22,14 +21,11 @@ struct Recording {
 };
 Recording recording;
 
+// Read only: the installed pictures cannot be written, and a missing one is not made.
 std::uint64_t file_sum(std::uint64_t hash, const char* name) {
-  std::uint8_t block[4096];
-  if (!file_open(file_data, name)) return hash;
-  for (std::int32_t got; (got = file_read_block(file_data, block, sizeof block)) > 0;) {
-    hash = fnv_add(hash, block, static_cast<std::size_t>(got));
-  }
-  file_close(file_data);
-  return hash;
+  RunBytes bytes;
+  run_file_load(name, bytes);
+  return fnv_add(hash, bytes.data(), bytes.size());
 }
 
 }  // namespace

@@ -199,12 +199,6 @@ void file_read_line(std::intptr_t number, int at) {
   text.position = at + length;
 }
 
-std::int32_t file_read_block(std::intptr_t number, void* destination, std::int32_t n) {
-  FileRecord* record = file_record(number);
-  if (!record || !destination || n <= 0) return 0;
-  return read_raw(record, static_cast<unsigned char*>(destination), n);
-}
-
 std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n) {
   FileRecord* record = file_record(number);
   if (!record || !source || n <= 0) return 0;

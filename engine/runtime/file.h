@@ -19,8 +19,6 @@ std::int32_t file_read_long(std::intptr_t number);
 // Reads the next line into the text buffer at `at`, zero-terminated; position = at + its
 // length.
 void file_read_line(std::intptr_t number, int at);
-// Reads up to `n` bytes into `destination`; the bytes read (fewer at the end of the file).
-std::int32_t file_read_block(std::intptr_t number, void* destination, std::int32_t n);
 // Results are the bytes written.
 std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n);
 std::int32_t file_write_long(std::intptr_t number, std::int32_t value);
