@@ -1,7 +1,7 @@
 // Recording runs and keeping them beside the records.
 #include "run_record.h"
 
-#include "runtime/file.h"
+#include "core/file.h"
 
 #include "game.h"
 #include "game/version.h"  // generated in the build tree

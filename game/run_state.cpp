@@ -5,8 +5,8 @@
 #include <string>
 
 #include "input/input_frame.h"
-#include "runtime/random.h"
-#include "runtime/text.h"
+#include "core/random.h"
+#include "core/text.h"
 
 #include "state.h"
 
