@@ -2,7 +2,6 @@
 #include "run_bytes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 void bytes_put_u8(RunBytes& out, std::uint32_t value) { out.push_back(static_cast<std::uint8_t>(value)); }
@@ -22,7 +21,12 @@ void bytes_put_u64(RunBytes& out, std::uint64_t value) {
   bytes_put_u32(out, static_cast<std::uint32_t>(value >> 32));
 }
 
-void bytes_put_f32(RunBytes& out, float value) { bytes_put_u32(out, std::bit_cast<std::uint32_t>(value)); }
+// Bit for bit (std::bit_cast is missing from the web build's library).
+void bytes_put_f32(RunBytes& out, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bytes_put_u32(out, bits);
+}
 
 void bytes_put_text(RunBytes& out, const char* text) {
   const std::size_t length = text ? std::min<std::size_t>(std::strlen(text), 255) : 0;
@@ -69,7 +73,12 @@ std::uint64_t ByteReader::u64() {
   return low | std::uint64_t{u32()} << 32;
 }
 
-float ByteReader::f32() { return std::bit_cast<float>(u32()); }
+float ByteReader::f32() {
+  const std::uint32_t bits = u32();
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 std::string ByteReader::text() {
   const std::uint32_t length = u8();
