@@ -6,6 +6,7 @@
 
 #include "display/screen.h"
 #include "input/input_frame.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 
 #include "game.h"
@@ -15,8 +16,6 @@
 #include "state.h"
 
 namespace {
-
-constexpr int key_space = 57;
 
 bool footers_match(const RunFooter& a, const RunFooter& b) {
   return a.score == b.score && std::memcmp(&a.floor_count, &b.floor_count, sizeof a.floor_count) == 0 &&
@@ -71,7 +70,7 @@ void (*watch_fast)(bool held);
 bool watch_frame(std::uint32_t) {
   keyboard_poll();
   if (key_down(key_escape)) return false;
-  watch_fast(key_down(key_space) != 0);
+  watch_fast(key_down(DIK_SPACE) != 0);
   return true;
 }
 
