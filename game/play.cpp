@@ -15,6 +15,7 @@
 #include "player.h"
 #include "records.h"
 #include "rounds.h"
+#include "run_record.h"
 #include "state.h"
 #include "trail.h"
 
@@ -29,11 +30,11 @@ void climb() {
   game.player.y = player.y - player.vy;
 }
 
+}  // namespace
+
 bool run_left() {
   return key_down(key_escape) || game.restart_requested == 1 || game.run.to_menu == 1;
 }
-
-}  // namespace
 
 void run_start() {
   button_hide(button_start);
@@ -86,8 +87,12 @@ void play() {
   game.screen = Screen::play;
   for (;;) {
     run_start();
-    do play_frame();
-    while (!run_left());
+    run_record_begin();
+    do {
+      play_frame();
+      run_record_frame();
+    } while (!run_left());
+    run_record_end();
     records_save();
     if (key_down(key_escape) || game.run.to_menu == 1) return;
   }

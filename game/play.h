@@ -7,3 +7,5 @@ void play();
 // A run's start and one play frame, for tools that drive single frames (benchmarks).
 void run_start();
 void play_frame();
+// True once the latest play frame ended its run (Escape, the restart key, the menu key).
+bool run_left();

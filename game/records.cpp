@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/text.h"
 
+#include "run_record.h"
 #include "state.h"
 
 namespace {
@@ -23,13 +24,15 @@ void record_read(BestRecord& record, int number, const char* name) {
   file_close(number);
 }
 
-void record_write(BestRecord& record, float value, int number, const char* name) {
+// The run that set the record is kept beside it, under the record's name with ".run".
+void record_write(BestRecord& record, float value, int number, const char* name, const char* run_name) {
   record.value = value;
   for (int i = 0; i < 3; ++i) string_set(&record.holder[i], game.name_letters[i]);
   file_create(number, name);
   file_write_long(number, nearest(record.value));
   for (const char* holder : record.holder) file_write_text(number, holder);
   file_close(number);
+  run_record_keep(run_name);
 }
 
 }  // namespace
@@ -47,12 +50,12 @@ bool record_round_broken() { return game.run.round > nearest(game.best_round.val
 void records_save() {
   const Run& run = game.run;
   if (record_floor_broken() && run.settled == 1) {
-    record_write(game.best_floor, run.floor_count, file_floor, "floor");
+    record_write(game.best_floor, run.floor_count, file_floor, "floor", "floor.run");
   }
   if (record_round_broken() && run.settled == 1) {
-    record_write(game.best_round, static_cast<float>(run.round), file_round, "Round");
+    record_write(game.best_round, static_cast<float>(run.round), file_round, "Round", "Round.run");
   }
   if (record_score_broken() && run.settled == 1) {
-    record_write(game.best_score, static_cast<float>(run.score), file_score, "score");
+    record_write(game.best_score, static_cast<float>(run.score), file_score, "score", "score.run");
   }
 }

@@ -33,6 +33,13 @@ OpenFile* file_of(HANDLE handle) {
   return open_files().contains(file) ? file : nullptr;
 }
 
+// Finds and forgets the file in one step, so two closes of one handle cannot both get it.
+OpenFile* file_take(HANDLE handle) {
+  std::lock_guard guard(files_lock);
+  auto* file = static_cast<OpenFile*>(handle);
+  return open_files().erase(file) ? file : nullptr;
+}
+
 void set_out(DWORD* out, DWORD value) {
   if (out) *out = value;
 }
@@ -127,12 +134,8 @@ DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  OpenFile* file = file_of(handle);
+  OpenFile* file = file_take(handle);
   if (!file) return FALSE;
-  {
-    std::lock_guard guard(files_lock);
-    open_files().erase(file);
-  }
   // A failed close still gives the handle up, as close(2) does: nobody could close it later.
   const bool failed = fault_should_fail(FaultKey::kernel_close_handle);
   const bool done = system_file_close(file->system, !failed && !file->write_failed);

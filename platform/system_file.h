@@ -19,6 +19,8 @@ SystemFile* system_file_open(const char* path, SystemOpen how, bool read, bool w
 // until system_file_close puts the new ones there; a crash in between leaves the old file.
 // Refuses what emptying the file in place would refuse: a directory, a file without the
 // rights asked (`read` asks to read it too), a missing file when `must_exist`.
+// On POSIX it first drops the temporaries of that name whose saves were killed (their process
+// is gone).
 SystemFile* system_file_open_replacement(const char* path, bool must_exist, bool read);
 
 // Reads up to `bytes`, fewer only at the end of the file; -1 on failure.

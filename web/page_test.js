@@ -60,6 +60,15 @@ function mismatches(canvas, { reference, still }) {
   return wrong;
 }
 
+// The page's picture against the native frames: every pixel they leave unchanged must agree,
+// and those must be nearly the whole picture (empty or noisy native frames would otherwise
+// compare next to nothing).
+function pictureCheck(name, canvas, native) {
+  const wrong = mismatches(canvas, native), share = native.still.length / (800 * 600);
+  check(name, wrong === 0 && share >= 0.99,
+        `${wrong} of ${native.still.length} unchanging pixels (${(100 * share).toFixed(1)}% of the picture) differ`);
+}
+
 async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => {
     const canvas = Module.canvas;
@@ -155,9 +164,7 @@ async function recordsScreenCheck(page, name, records) {
   await click(page, 300, 330);
   await framesWait(page, 60);
   const native = stillPixels(nativeFrames(name, recordsClick, [40, 50, 60], records));
-  const wrong = mismatches(await canvasPixels(page), native);
-  check(`${name}: the records screen as the native one`, wrong === 0,
-        `${wrong} of ${native.still.length} unchanging pixels differ`);
+  pictureCheck(`${name}: the records screen as the native one`, await canvasPixels(page), native);
 }
 
 (async () => {
@@ -167,9 +174,7 @@ async function recordsScreenCheck(page, name, records) {
   let page = await pageOpen(context);
 
   const menu = stillPixels(nativeFrames('menu', [], [30, 40, 50, 60]));
-  const menuWrong = mismatches(await canvasPixels(page), menu);
-  check('menu as the native menu frame', menuWrong === 0,
-        `${menuWrong} of ${menu.still.length} unchanging pixels differ`);
+  pictureCheck('menu as the native menu frame', await canvasPixels(page), menu);
 
   await recordsScreenCheck(page, 'records-empty', {});
   const audio = await page.evaluate(() => Module.zuvo);
@@ -237,9 +242,12 @@ async function recordsScreenCheck(page, name, records) {
   const again = await page.locator('#again').isVisible();
   check('Escape ends the game and the page offers to play again', again);
   await page.locator('#again').click();
-  await page.waitForFunction(() => window.Module && Module.zuvo && Module.zuvo.frames > 10 && !Module.zuvo.ended,
-                             null, { timeout: 30000 });
-  check('play again starts the game anew', true);
+  // A game running again: not ended, and its frames go on.
+  const anew = await page.waitForFunction(
+    () => window.Module && Module.zuvo && Module.zuvo.frames >= 60 && !Module.zuvo.ended, null,
+    { timeout: 30000 }).then(() => framesWait(page, 30)).then(() => true, () => false);
+  check('play again starts the game anew', anew);
+  pictureCheck('play again: the menu as the native menu frame', await canvasPixels(page), menu);
   await context.close();
 
   check('no console errors', consoleErrors.length === 0, consoleErrors.join(' | '));

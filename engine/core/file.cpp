@@ -199,6 +199,12 @@ void file_read_line(std::intptr_t number, int at) {
   text.position = at + length;
 }
 
+std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n) {
+  FileRecord* record = file_record(number);
+  if (!record || !source || n <= 0) return 0;
+  return write_raw(record, static_cast<const unsigned char*>(source), n);
+}
+
 std::int32_t file_write_long(std::intptr_t number, std::int32_t value) {
   FileRecord* record = file_record(number);
   if (!record) return 0;

@@ -20,6 +20,7 @@ std::int32_t file_read_long(std::intptr_t number);
 // length.
 void file_read_line(std::intptr_t number, int at);
 // Results are the bytes written.
+std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n);
 std::int32_t file_write_long(std::intptr_t number, std::int32_t value);
 std::int32_t file_write_text(std::intptr_t number, const char* text);
 // Writes out the pending bytes, closes the file and frees its record; -1 is ignored. The

@@ -16,8 +16,13 @@ RandomState& state() { return runtime_globals().random; }
 std::uint32_t seed_next(std::uint32_t x) { return 1u - x * 1403630843u; }
 
 void seed_from_clock() {
-  state().seeded = 1;
-  random_seed(GetCurrentThreadId() ^ GetTickCount());
+  RandomState& s = state();
+  s.seeded = 1;
+  if (!s.clock_seed_known) {
+    s.clock_seed = GetCurrentThreadId() ^ GetTickCount();
+    s.clock_seed_known = 1;
+  }
+  random_seed(s.clock_seed);
 }
 
 int ring_back(int position) { return position == 0 ? ring_size - 1 : position - 1; }
@@ -60,3 +65,5 @@ std::int32_t random_upto(std::int32_t max) {
 }
 
 const RandomState& random_state() { return state(); }
+
+void random_state_set(const RandomState& kept) { state() = kept; }

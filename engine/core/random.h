@@ -9,6 +9,10 @@ struct RandomState {
   std::int32_t lag_pos; // always 10 positions after pos, modulo 17
   std::uint32_t ring_a[17];  // its new words are the output
   std::uint32_t ring_b[17];
+  // The seed taken from the clock, once taken (or put back with the state): a run played
+  // again from an unseeded state seeds itself as it did when it was recorded.
+  std::int32_t clock_seed_known;
+  std::uint32_t clock_seed;
 };
 
 // A random integer from 0 to `max` inclusive, `max` read as unsigned 32-bit; max == -1
@@ -18,5 +22,7 @@ std::int32_t random_upto(std::int32_t max);
 void random_seed(std::uint32_t seed);
 // Advances the generator one step and returns the new word.
 std::uint32_t random_step();
-// The generator's state (tests).
+// The generator's whole state: read by tests and kept with a recorded run, put back to play
+// that run again (the sequence then goes on exactly as it did).
 const RandomState& random_state();
+void random_state_set(const RandomState& state);

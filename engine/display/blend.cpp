@@ -67,7 +67,7 @@ std::intptr_t blend_create(std::intptr_t number, std::intptr_t sprite_number) {
 }
 
 std::int32_t blend_begin() {
-  if (!state.direct3d) return 0;
+  if (!state.direct3d || screen_state().drawing_off) return 0;
   if (!state.device) device_create();
   if (!state.device || FAILED(state.device->BeginScene())) return 0;
   state.device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
@@ -80,7 +80,7 @@ std::int32_t blend_begin() {
 
 std::int32_t blend_show(std::intptr_t number, std::int32_t x, std::int32_t y, std::int32_t alpha) {
   auto* record = state.table ? static_cast<BlendedSprite*>(table_get(state.table, number)) : nullptr;
-  if (!record || !state.device) return 0;
+  if (!record || !state.device || screen_state().drawing_off) return 0;
   D3DTLVERTEX vertices[4];
   for (int i = 0; i < 4; ++i) {
     vertices[i] = record->vertices[i];

@@ -147,12 +147,12 @@ void screen_flip() {
   canvas_release();
   pump_messages();
   wait_while_inactive();
-  if (!shared.active || !state.primary) return;
+  if (!shared.active || !state.primary || state.drawing_off) return;
   if (state.primary->Flip(nullptr, DDFLIP_WAIT) == DDERR_SURFACELOST) restore_display();
 }
 
 void screen_clear(Colour colour) {
-  if (!state.back_buffer) return;
+  if (!state.back_buffer || state.drawing_off) return;
   state.fill.dwFillColor = static_cast<DWORD>(
       state.depth > 8 ? colour_to_pixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)
                       : colour);
@@ -160,7 +160,7 @@ void screen_clear(Colour colour) {
 }
 
 DrawTarget* screen_canvas() {
-  if (state.canvas_state || !state.back_buffer) return nullptr;
+  if (state.canvas_state || !state.back_buffer || state.drawing_off) return nullptr;
   HDC dc = nullptr;
   if (FAILED(state.back_buffer->GetDC(&dc))) return nullptr;
   state.canvas_state = dc;
@@ -178,6 +178,8 @@ std::int32_t screen_is_active() { return shared.active; }
 
 std::int32_t screen_width() { return state.width; }
 std::int32_t screen_height() { return state.height; }
+
+void screen_drawing_set(std::int32_t on) { state.drawing_off = on ? 0 : 1; }
 
 void screen_close() {
   if (state.width == 0) return;

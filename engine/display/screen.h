@@ -30,6 +30,11 @@ std::int32_t screen_is_active();
 // The open screen's size in pixels, 0 while no screen is open.
 std::int32_t screen_width();
 std::int32_t screen_height();
+// With 0, frames are still worked out but nothing is drawn or shown: sprites, blended
+// sprites, the canvas (null), clears and flips (which then only pump messages) do nothing;
+// collisions still read the sprites. A run checked headless needs no pictures. 1 again
+// draws as before.
+void screen_drawing_set(std::int32_t on);
 // Frees every sprite and the Direct3D device, leaves exclusive mode, releases the
 // surfaces and hides the window. Nothing when no screen is open.
 void screen_close();

@@ -41,6 +41,7 @@ struct ScreenState {
   DDBLTFX fill;                      // screen_clear's fill record
   DrawTarget canvas;
   std::int32_t timer_period_begun;   // screen_open began the 1 ms timer period
+  std::int32_t drawing_off;          // frames are worked out but nothing is drawn or shown
 };
 
 ScreenState& screen_state();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "input/input_frame.h"
 #include "input/key_codes.h"
 #include "window/window_private.h"
 #include "platform/dinput.h"
@@ -47,6 +48,17 @@ void device_forget() {
   keyboard.device->Release();
   keyboard.device = nullptr;
 }
+
+int fed_key_down(const InputFrame& frame, int code) {
+  if (code == -1) {
+    for (int key = 0; key < key_count - 1; ++key) {
+      if (input_key(frame, key)) return 1;
+    }
+    return 0;
+  }
+  if (code < 0 || code >= key_count) return 0;
+  return input_key(frame, code) ? key_held : 0;
+}
 }  // namespace
 
 int keyboard_init() {
@@ -71,6 +83,7 @@ int keyboard_init() {
 }
 
 int keyboard_poll() {
+  if (input_frame_fed()) return 1;
   if (!keyboard.device) return 0;
   if (keyboard.device_state == formatted) {
     // Failures show in the read below.
@@ -86,6 +99,7 @@ int keyboard_poll() {
 }
 
 int key_down(int code) {
+  if (const InputFrame* fed = input_frame_fed()) return fed_key_down(*fed, code);
   if (escape_forced(code)) return code == -1 ? 1 : key_held;
   if (keyboard.device_state != acquired) return 0;
   if (code == -1) {

@@ -7,13 +7,14 @@
 // sprites_init and the game calls it again; the second call only counts its load.
 int keyboard_init();
 // Once per frame, before key_down: sets the foreground level on the screen's window and
-// acquires when needed, then reads the key table. 1 when a fresh table was read; 0 when the
+// acquires when needed, then reads the key table (while a frame is fed, input_frame.h, only
+// 1). 1 when a fresh table was read; 0 when the
 // read failed (e.g. the window is not in front: every key then reads up until a read works).
 int keyboard_poll();
 // 128 when the key `code` (0..255) was down at the last successful poll, else 0; with -1,
 // 1 when any key but 255 was down. Other codes answer 0, as does everything before the first
 // successful poll. Once the screen's window was asked to close, Escape (1) and any key (-1)
-// read down at every call.
+// read down at every call. While a frame is fed, its keys answer instead.
 int key_down(int code);
 // The keyboard's end step in runtime_end, after mouse_end: releases the device and unloads
 // DirectInput once. Nothing when keyboard_init never ran.

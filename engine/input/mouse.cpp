@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "display/screen.h"
+#include "input/input_frame.h"
 #include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/user.h"
@@ -73,6 +74,15 @@ std::int32_t inside(std::int32_t position, std::int32_t movement, std::int32_t s
   if (moved < 0) moved = 0;
   return static_cast<std::int32_t>(moved);
 }
+
+void fed_take(const InputFrame& frame) {
+  mouse.x = frame.x;
+  mouse.y = frame.y;
+  mouse.row[row_wheel] = frame.wheel;
+  mouse.row[row_left] = frame.buttons & 1;
+  mouse.row[row_right] = (frame.buttons >> 1) & 1;
+  mouse.row[row_middle] = (frame.buttons >> 2) & 1;
+}
 }  // namespace
 
 int mouse_init() {
@@ -97,6 +107,10 @@ int mouse_poll() {
   int result = 0;
   DWORD count = buffer_events;
   mouse.dx = mouse.dy = mouse.row[row_wheel] = 0;
+  if (const InputFrame* fed = input_frame_fed()) {
+    fed_take(*fed);
+    return 1;
+  }
   if (!device) return 0;
   if (!screen_is_active()) {
     device->Unacquire();  // the device state stays: the next read finds it not acquired

@@ -7,7 +7,8 @@
 int mouse_init();
 // Once per frame: takes the events buffered since the last poll. While the screen is
 // inactive it releases the device and changes nothing. 1 when the events were read without
-// loss; 0 otherwise (after lost events the buttons left and right read up).
+// loss; 0 otherwise (after lost events the buttons left and right read up). While a frame is
+// fed (input_frame.h) the pointer, buttons and wheel are taken from it.
 int mouse_poll();
 // The pointer position as the last poll left it, inside the screen.
 int mouse_x();

@@ -1,6 +1,8 @@
 // zuvo-replay: runs the game on the headless backend with scripted input, writing a trace
 // of the game state per frame, the texts drawn, checksums and PNG dumps of the frames.
-// Exits with the game's exit code (0 also when --frames stops it first).
+// Exits with the game's exit code (0 also when --frames stops it first). With --watch RUN
+// it plays a recorded run in place of the game's screens (its frames traced, summed and
+// dumped alike); with --verify RUN it verifies one as zuvo --verify does, with its exit codes.
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/run_play.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/png/png_write.h"
@@ -100,6 +103,32 @@ bool outputs_open(Replay& replay) {
 
 Replay replay;
 
+void watch_fast(bool) {}
+
+// --watch and --verify: the run file read before the move to the data directory.
+int run_command(const ReplayOptions& options, std::string& report) {
+  const std::string& name = options.verify.empty() ? options.watch : options.verify;
+  RunBytes bytes;
+  if (!run_file_load(name.c_str(), bytes)) {
+    report = "cannot read " + name + "\n";
+    return run_unreadable;
+  }
+  if (!options.data.empty() && chdir(options.data.c_str()) != 0) {
+    report = "no data directory " + options.data + "\n";
+    return run_unreadable;
+  }
+  return options.verify.empty() ? run_watch(bytes, watch_fast, report) : run_verify(bytes, report);
+}
+
+// The game, or a run file in its place.
+int game_or_run(const ReplayOptions& options) {
+  if (options.watch.empty() && options.verify.empty()) return game_main();
+  std::string report;
+  const int result = run_command(options, report);
+  std::fputs(report.c_str(), result == run_unreadable ? stderr : stdout);
+  return result;
+}
+
 void flip_limit_reached(int flips) { replay_stop(replay, flips); }
 
 bool script_load(Replay& replay) {
@@ -132,7 +161,8 @@ int main(int argc, char** argv) {
     std::cerr << "zuvo-replay: cannot write the trace, the text log, the checksums or the frame folder\n";
     return 2;
   }
-  if (!replay.options.data.empty() && chdir(replay.options.data.c_str()) != 0) {
+  const bool run_given = !replay.options.watch.empty() || !replay.options.verify.empty();
+  if (!run_given && !replay.options.data.empty() && chdir(replay.options.data.c_str()) != 0) {
     std::cerr << "zuvo-replay: no data directory " << replay.options.data << '\n';
     return 2;
   }
@@ -145,7 +175,7 @@ int main(int argc, char** argv) {
   trace_start();
   backend_set(replay.backend.get());
   replay.started = std::chrono::steady_clock::now();
-  const int exit_code = game_main();
+  const int exit_code = game_or_run(replay.options);
   backend_set(nullptr);
   timedemo_report(replay, game.flips);
   return exit_code;

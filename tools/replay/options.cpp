@@ -28,7 +28,7 @@ std::string path_absolute(const char* path) {
 const char* options_usage() {
   return "usage: zuvo-replay [--data DIR] [--script FILE] [--frames N] [--seed N] [--trace FILE]\n"
          "                   [--texts FILE] [--sums FILE] [--png DIR [--png-every K]] [--autopilot]\n"
-         "                   [--timedemo]\n";
+         "                   [--timedemo] [--watch RUN | --verify RUN]\n";
 }
 
 bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& error) {
@@ -44,6 +44,8 @@ bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& e
     else if (name == "--trace") options.trace = path_absolute(value);
     else if (name == "--texts") options.texts = path_absolute(value);
     else if (name == "--sums") options.sums = path_absolute(value);
+    else if (name == "--watch") options.watch = path_absolute(value);
+    else if (name == "--verify") options.verify = path_absolute(value);
     else if (name == "--png" && png_available()) options.png_dir = path_absolute(value);
     else if (name == "--frames" && number_parse(value, 0, number)) options.frames = static_cast<int>(number);
     else if (name == "--png-every" && number_parse(value, 1, number)) options.png_every = static_cast<int>(number);

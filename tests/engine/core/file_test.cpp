@@ -101,6 +101,20 @@ TEST_F(FileTest, TextsWrittenApartReadAsOneLine) {
   EXPECT_EQ(line(), "");
 }
 
+// Binary blocks (run files) keep their zero bytes, which texts would end at; blocks larger
+// than the buffer go past it whole.
+TEST_F(FileTest, BlocksKeepEveryByteWhateverTheirSize) {
+  std::string block(6000, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+  file_create(1, path("f").c_str());
+  EXPECT_EQ(file_write_block(1, block.data(), 3), 3);
+  EXPECT_EQ(file_write_block(1, block.data() + 3, 5997), 5997);
+  EXPECT_EQ(file_write_block(1, block.data(), 0), 0);
+  EXPECT_EQ(file_write_block(1, nullptr, 4), 0);
+  file_close(1);
+  EXPECT_EQ(disk("f"), block);
+}
+
 TEST_F(FileTest, MissingFileOpensEmptyAndShortLongsFillWithZero) {
   open("new");
   EXPECT_TRUE(std::filesystem::exists(path("new")));
@@ -192,6 +206,7 @@ TEST_F(FileTest, NumbersWithoutAFileDoNothing) {
     EXPECT_EQ(file_read_long(number), 0);
     EXPECT_EQ(file_write_long(number, 5), 0);
     EXPECT_EQ(file_write_text(number, "x"), 0);
+    EXPECT_EQ(file_write_block(number, "x", 1), 0);
     EXPECT_EQ(line(number), "");
     file_close(number);
   }

@@ -1,0 +1,75 @@
+// Recording runs and keeping them beside the records.
+#include "run_record.h"
+
+#include "core/file.h"
+
+#include "game.h"
+#include "game/version.h"  // generated in the build tree
+#include "run_file.h"
+#include "run_state.h"
+#include "state.h"
+
+namespace {
+
+// The engine's file number for writing runs, beside the records' 0 to 2.
+constexpr int file_run = 3;
+
+struct Recording {
+  bool running = false;
+  bool ended = false;
+  RunData run;
+};
+Recording recording;
+
+// Read only: the installed pictures cannot be written, and a missing one is not made.
+std::uint64_t file_sum(std::uint64_t hash, const char* name) {
+  RunBytes bytes;
+  run_file_load(name, bytes);
+  return fnv_add(hash, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::uint64_t run_data_sum() {
+  std::uint64_t hash = fnv_start;
+  for (int sprite = sprite_landing_shape; sprite < sprite_first_floor + 10; ++sprite) {
+    hash = file_sum(hash, game_picture_file(sprite));
+  }
+  return hash;
+}
+
+std::uint8_t run_state_check() { return static_cast<std::uint8_t>(run_state_hash() >> 56); }
+
+void run_record_begin() {
+  recording = Recording{};
+  recording.running = true;
+  RunData& run = recording.run;
+  run.game_version = ZUVO_VERSION;
+  run.data_sum = run_data_sum();
+  run_state_write(run.start_state);
+}
+
+void run_record_frame() {
+  if (!recording.running) return;
+  recording.run.input.push_back(input_frame_read());
+  recording.run.checks.push_back(run_state_check());
+}
+
+void run_record_end() {
+  if (!recording.running) return;
+  RunData& run = recording.run;
+  run_state_clock_keep(run.start_state);
+  run.footer = RunFooter{game.run.score, game.run.floor_count, game.run.round,
+                         static_cast<std::uint32_t>(run.input.size()), run_state_hash()};
+  recording.running = false;
+  recording.ended = true;
+  run_record_keep("last.run");
+}
+
+void run_record_keep(const char* name) {
+  if (!recording.ended) return;
+  const RunBytes bytes = run_file_encode(recording.run);
+  if (!file_create(file_run, name)) return;
+  file_write_block(file_run, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  file_close(file_run);
+}
