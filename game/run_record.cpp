@@ -3,6 +3,7 @@
 
 #include "core/file.h"
 
+#include "assets.h"
 #include "game.h"
 #include "game/version.h"  // generated in the build tree
 #include "run_file.h"
@@ -33,7 +34,7 @@ std::uint64_t file_sum(std::uint64_t hash, const char* name) {
 std::uint64_t run_data_sum() {
   std::uint64_t hash = fnv_start;
   for (int sprite = sprite_landing_shape; sprite < sprite_first_floor + 10; ++sprite) {
-    hash = file_sum(hash, game_picture_file(sprite));
+    hash = file_sum(hash, game_pictures[sprite].file);
   }
   return hash;
 }
