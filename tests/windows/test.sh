@@ -37,13 +37,14 @@ cross_build() {
 }
 
 # A fresh prefix for this run, kept alive by a persistent server so each program starts in
-# about a second instead of many; without Wine's .NET and browser installers.
+# about a second instead of many; without Wine's .NET and browser installers. The server
+# starts first: one started after wineboot would find wineboot's still running and fail.
 wine_prefix_make() {
   export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX="$(mktemp -d)"
   trap wine_prefix_remove EXIT
-  wineboot -i >/dev/null 2>&1
   wineserver -p
+  wineboot -i >/dev/null 2>&1
 }
 
 wine_prefix_remove() {
