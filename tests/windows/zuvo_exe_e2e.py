@@ -115,6 +115,11 @@ def main():
     os.makedirs(work, exist_ok=True)
     shutil.rmtree(app_data_zuvo(), ignore_errors=True)
     beside_before = sorted(os.listdir(folder))
+    # The prefix's Wine services keep the display of the program that started them (none, in
+    # a run whose tests came first), and the game's window and monitor follow them: ended
+    # here, they start again with the game, on this X screen.
+    subprocess.run(["wineserver", "-k"], check=False)
+    subprocess.run(["wineserver", "-w"], check=False)
     x = Xserver(work)
     try:
         elsewhere = os.path.join(work, "started-here")
