@@ -13,6 +13,10 @@ void zuvo_web_event_wait();
 // Lets a zuvo_web_event_wait return once the running event handler is done.
 void zuvo_web_event_signal();
 void zuvo_web_title(const char* text);
+// The canvas's top left corner in the window, in CSS pixels.
+void zuvo_web_canvas_place(double* left, double* top);
+// Offers the page Module.zuvoKeyPress(code, key), which hands a key to zuvo_web_key_press.
+void zuvo_web_page_keys();
 // Creates and resumes the audio output pulling zuvo_web_audio_pull; must run inside a
 // user's click or key press (the browser's autoplay rule). Later calls only resume it.
 void zuvo_web_audio_start();

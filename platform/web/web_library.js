@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     woken: 0,          // when the last frame wait ended (for the game's work a frame)
     eventWake: null,   // resumes the game waiting for an event
     context2d: null,
-    audio: null,       // the AudioContext once a click or key has allowed sound
+    audio: null,       // the AudioContext once a click, key or touch allowed sound
     storeDirty: false, // a stored file changed since the last store
     storing: false,    // a store is running
     stored: [],        // callbacks waiting until the stored files are written
@@ -100,6 +100,24 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(text);
   },
 
+  zuvo_web_canvas_place: function(left, top) {
+    var rect = Module['canvas'].getBoundingClientRect();
+    HEAPF64[left >> 3] = rect.left;
+    HEAPF64[top >> 3] = rect.top;
+  },
+
+  // The page's own keys (its keyboard field and buttons), code and key as a KeyboardEvent
+  // names them. Called straight, not by ccall, which takes the game's Asyncify sleep for
+  // its own call's.
+  zuvo_web_page_keys__deps: ['$allocateUTF8OnStack'],
+  zuvo_web_page_keys: function() {
+    Module['zuvoKeyPress'] = function(code, key) {
+      var top = stackSave();
+      _zuvo_web_key_press(allocateUTF8OnStack(code), allocateUTF8OnStack(key));
+      stackRestore(top);
+    };
+  },
+
   // A ScriptProcessor, as no worker threads are built in: the browser asks for 2048 frames
   // (43 ms) at a time on the main thread between the game's frames, well ahead of the
   // output, so a frame of play never makes it wait.
@@ -107,7 +125,7 @@ mergeInto(LibraryManager.library, {
   zuvo_web_audio_start: function() {
     var stats = zuvoWeb.stats();
     if (zuvoWeb.audio) {
-      if (zuvoWeb.audio.state === 'suspended') zuvoWeb.audio.resume();
+      if (zuvoWeb.audio.state !== 'running') zuvoWeb.audio.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -138,6 +156,10 @@ mergeInto(LibraryManager.library, {
     };
     node.connect(audio.destination);
     audio.onstatechange = function() { stats.audioState = audio.state; };
+    // A phone stops the sound of a page in the background; it comes back with the page.
+    document.addEventListener('visibilitychange', function() {
+      if (!document.hidden && !stats.ended && audio.state !== 'running') audio.resume();
+    });
     zuvoWeb.audio = audio;
     zuvoWeb.audioNode = node;  // kept so the node is not collected while it plays
     stats.audioState = audio.state;
