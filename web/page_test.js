@@ -75,12 +75,20 @@ async function keyTap(page, code) {
   const box = await page.locator('#canvas').boundingBox();
   for (let x = 150; x <= 800; x += 25) await page.mouse.move(box.x + Math.min(x, 799), box.y + 230);
   await framesWait(page, 240);
-  for (const code of ['KeyW', 'KeyE', 'KeyB', 'Enter']) await keyTap(page, code);
+  // W held while the page loses the focus: its release goes elsewhere, and the next W
+  // must still type.
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyW', key: 'w' })));
+  await framesWait(page, 3);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await framesWait(page, 3);
+  for (const code of ['KeyW', 'KeyB', 'Enter']) await keyTap(page, code);
   await keyTap(page, 'KeyM');
   await framesWait(page, 30);
   const saved = await recordsInPage(page);
   const holder = saved.score ? Buffer.from(saved.score.slice(4)).toString('latin1') : '';
-  check('a record saved', Object.keys(saved).length === 3 && holder === 'Web',
+  check('a record saved, named by a key pressed again after a focus loss',
+        Object.keys(saved).length === 3 && holder === 'Wwb',
         `${Object.keys(saved).join(' ')}, holder "${holder}"`);
   const stored = await recordsStored(page);
   check('the records written through to IndexedDB', recordNames.every((n) => stored.includes('/zuvo/' + n)),
