@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
-"$root/web/build.sh" "$@" zuvo_web
+"$root/web/build.sh" "$@" zuvo_web_page
 "$root/web/node_setup.sh"
 page="$web/web"
 

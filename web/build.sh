@@ -20,7 +20,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 fi
-cmake --build "$native" -j2 --target zuvo_data zuvo_font_glyphs
+cmake --build "$native" -j2 --target zuvo_data zuvo_font_glyphs zuvo_web_icons
 
 # This machine's node may not be Debian's: emcc's JavaScript tools need Debian's modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

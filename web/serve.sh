@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
-"$root/web/build.sh" "$@" zuvo_web
+"$root/web/build.sh" "$@" zuvo_web_page
 page="$web/web"
 port="$(python3 "$root/web/free_port.py" 8000)"
 echo "Zuvo in the browser: http://127.0.0.1:$port/"

@@ -1,45 +1,116 @@
 // The web backend's JavaScript half: the canvas, animation-frame waits, Web Audio fed by
 // the game's mixer, and the record files kept in IndexedDB. Linked with --js-library; the
-// page reads its counters from Module.zuvo (frames shown, first frame time, audio state).
+// page reads its counters from Module.zuvo (frames shown, first frame time, audio state,
+// whether the records are kept) and is told by Module.onZuvoRecordsLost when they are not.
 mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
     woken: 0,          // when the last frame wait ended (for the game's work a frame)
     eventWake: null,   // resumes the game waiting for an event
     context2d: null,
-    audio: null,       // the AudioContext once a click, key or touch allowed sound
-    storeDirty: false, // a stored file changed since the last store
-    storing: false,    // a store is running
+    audio: null,       // the AudioContext once a click or key has allowed sound
+    changed: {},       // paths in the folder written, renamed or removed since the last store
+    database: null,    // the records' IndexedDB database once read; null while it fails
+    storing: 0,        // stores begun and not yet finished
     stored: [],        // callbacks waiting until the stored files are written
+    persistAsked: false,
+    refreshing: false, // a better stored record is being copied in (not a change to store)
     folder: '',
     dataNames: {},     // the packed data files' paths in the folder (never stored)
     stats: function() {
       if (!Module['zuvo']) {
         Module['zuvo'] = {frames: 0, firstFrameMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
                           waits: 0, audioState: 'none', audioPeak: 0, audioCallbacks: 0,
-                          audioLatencyMs: 0, ended: false, exitCode: 0};
+                          audioLatencyMs: 0, ended: false, exitCode: 0, recordsKept: true,
+                          persistAsked: false, persisted: false};
       }
       return Module['zuvo'];
     },
+    // Storage missing or failing (a private mode, a full quota): the game plays on with its
+    // records in memory, and the page says they will not be kept.
+    recordsLost: function(error) {
+      console.warn('zuvo: records not kept: ' + error);
+      zuvoWeb.database = null;
+      var stats = zuvoWeb.stats();
+      if (!stats.recordsKept) return;
+      stats.recordsKept = false;
+      if (Module['onZuvoRecordsLost']) Module['onZuvoRecordsLost']();
+    },
+    // A record file holds a best value, a little-endian int32, first; an empty file holds none.
+    recordValue: function(bytes) {
+      if (!bytes || bytes.length < 4) return -Infinity;
+      return new DataView(bytes.buffer, bytes.byteOffset, 4).getInt32(0, true);
+    },
+    // Every change since the last store in one transaction, begun before this returns, so a
+    // page being hidden or closed has its records on their way. Another tab may have stored a
+    // better record meanwhile: that one stays, and becomes this tab's file too.
     store: function() {
-      if (zuvoWeb.storing) return;
-      if (!zuvoWeb.storeDirty) {
-        var waiting = zuvoWeb.stored;
-        zuvoWeb.stored = [];
-        waiting.forEach(function(done) { done(); });
+      var paths = Object.keys(zuvoWeb.changed);
+      zuvoWeb.changed = {};
+      if (!paths.length || !zuvoWeb.database) return zuvoWeb.storeSettled();
+      var transaction;
+      try {
+        transaction = zuvoWeb.database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (error) {
+        zuvoWeb.recordsLost(error);
+        return zuvoWeb.storeSettled();
+      }
+      var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      paths.forEach(function(path) { zuvoWeb.storeOne(files, path); });
+      ++zuvoWeb.storing;
+      transaction.oncomplete = function() {
+        --zuvoWeb.storing;
+        zuvoWeb.persistAsk();
+        zuvoWeb.storeSettled();
+      };
+      transaction.onabort = function() {
+        --zuvoWeb.storing;
+        zuvoWeb.recordsLost(transaction.error);
+        zuvoWeb.storeSettled();
+      };
+    },
+    storeOne: function(files, path) {
+      if (!FS.analyzePath(path).exists) {
+        files.delete(path);
         return;
       }
-      zuvoWeb.storeDirty = false;
-      zuvoWeb.storing = true;
-      FS.syncfs(false, function(error) {
-        zuvoWeb.storing = false;
-        if (error) console.warn('zuvo: records not stored: ' + error);
-        zuvoWeb.store();
+      IDBFS.loadLocalEntry(path, function(error, entry) {
+        if (error) return;
+        var request = files.get(path);
+        request.onsuccess = function() {
+          var kept = request.result;
+          if (!kept || zuvoWeb.recordValue(kept.contents) <= zuvoWeb.recordValue(entry.contents)) {
+            files.put(entry, path);
+            return;
+          }
+          zuvoWeb.refreshing = true;
+          FS.writeFile(path, kept.contents);
+          zuvoWeb.refreshing = false;
+        };
       });
     },
-    inFolder: function(path) {
-      return typeof path === 'string' && path.indexOf(zuvoWeb.folder + '/') === 0 &&
-             !zuvoWeb.dataNames[path];
+    storeSettled: function() {
+      if (zuvoWeb.storing) return;
+      var waiting = zuvoWeb.stored;
+      zuvoWeb.stored = [];
+      waiting.forEach(function(done) { done(); });
+    },
+    // Once a record is stored, the browser is asked to keep the storage when space runs low.
+    persistAsk: function() {
+      var storage = navigator.storage;
+      if (zuvoWeb.persistAsked || !storage || !storage.persist) return;
+      zuvoWeb.persistAsked = true;
+      var stats = zuvoWeb.stats();
+      stats.persistAsked = true;
+      storage.persisted().then(function(persisted) {
+        return persisted || storage.persist();
+      }).then(function(persisted) { stats.persisted = persisted; }, function() {});
+    },
+    changeNote: function(path) {
+      if (typeof path === 'string' && path.indexOf(zuvoWeb.folder + '/') === 0 &&
+          !zuvoWeb.dataNames[path] && !zuvoWeb.refreshing) {
+        zuvoWeb.changed[path] = true;
+      }
     },
   },
 
@@ -168,9 +239,9 @@ mergeInto(LibraryManager.library, {
     audio.resume();
   },
 
-  // The data files are copied in after the stored ones are loaded and are left out of every
-  // store (a filter on IDBFS's list of what is here), so a new build's pictures are always
-  // the ones played and the records are never hidden by a copy.
+  // The data files are copied in after the stored ones are loaded and are never stored, so
+  // a new build's pictures are always the ones played and the records are never hidden by a
+  // copy.
   zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$MEMFS', '$IDBFS', '$PATH_FS'],
   zuvo_web_records_mount: function(folderPath, dataPath) {
     var folder = UTF8ToString(folderPath), data = UTF8ToString(dataPath);
@@ -181,36 +252,33 @@ mergeInto(LibraryManager.library, {
         return name !== '.' && name !== '..';
       });
       names.forEach(function(name) { zuvoWeb.dataNames[folder + '/' + name] = true; });
-      var localSet = IDBFS.getLocalSet;
-      IDBFS.getLocalSet = function(mount, callback) {
-        localSet(mount, function(error, set) {
-          if (set) Object.keys(zuvoWeb.dataNames).forEach(function(path) {
-            delete set.entries[path];
-          });
-          callback(error, set);
-        });
-      };
-      // Every close of a file written in the folder, rename and removal there marks it for
-      // the next store (after the frame: records_flush).
+      // Every close of a file written in the folder, rename and removal there is noted for
+      // the next store (after the frame: records_flush; or when the page is hidden or closed).
       var close = FS.close, rename = FS.rename, unlink = FS.unlink;
       FS.close = function(stream) {
         var written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
         var path = stream.path;
         close(stream);
-        if (written && zuvoWeb.inFolder(path)) zuvoWeb.storeDirty = true;
+        if (written) zuvoWeb.changeNote(path);
       };
       FS.rename = function(from, to) {
         rename(from, to);
-        if (zuvoWeb.inFolder(PATH_FS.resolve(to))) zuvoWeb.storeDirty = true;
+        zuvoWeb.changeNote(PATH_FS.resolve(from));
+        zuvoWeb.changeNote(PATH_FS.resolve(to));
       };
       FS.unlink = function(path) {
         unlink(path);
-        if (zuvoWeb.inFolder(PATH_FS.resolve(path))) zuvoWeb.storeDirty = true;
+        zuvoWeb.changeNote(PATH_FS.resolve(path));
       };
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') zuvoWeb.store();
+      });
+      window.addEventListener('pagehide', zuvoWeb.store);
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
-      FS.syncfs(true, function(error) {
-        if (error) console.warn('zuvo: stored records not read: ' + error);
+      function mounted(error) {
+        if (error) zuvoWeb.recordsLost(error);
+        else zuvoWeb.database = IDBFS.dbs[folder];
         // The copies share the packed files' bytes (the game only reads them).
         names.forEach(function(name) {
           var packed = FS.lookupPath(data + '/' + name).node;
@@ -220,13 +288,18 @@ mergeInto(LibraryManager.library, {
         FS.chdir(folder);
         zuvoWeb.stats().mountedMs = performance.now();
         wakeUp();
-      });
+      }
+      try {
+        FS.syncfs(true, mounted);
+      } catch (error) {  // a browser whose indexedDB itself throws
+        mounted(error);
+      }
     });
   },
 
   zuvo_web_records_flush__deps: ['$zuvoWeb'],
   zuvo_web_records_flush: function() {
-    if (zuvoWeb.storeDirty) zuvoWeb.store();
+    zuvoWeb.store();
   },
 
   zuvo_web_ended__deps: ['$zuvoWeb'],

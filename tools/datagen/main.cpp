@@ -1,7 +1,8 @@
 // zuvo_datagen OUTPUT_DIR [--sheet PNG]: writes the game's 25 pictures and 3 sounds into
 // OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
 // contact sheet of the pictures.
-// zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels.
+// zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels; --icon-maskable
+// SIZE PNG the page's maskable one.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,13 +33,13 @@ bool clear_of_key(const datagen::Picture& p) {
   return true;
 }
 
-int write_icon(const std::string& size_text, const std::string& path) {
+int write_icon(datagen::Canvas (*paint)(int), const std::string& size_text, const std::string& path) {
   const int size = std::atoi(size_text.c_str());
   if (size < 16 || size > 1024) {
     std::fprintf(stderr, "datagen: icon size %s is not 16 to 1024 pixels\n", size_text.c_str());
     return 2;
   }
-  if (!datagen::write_png(datagen::icon(size), path)) {
+  if (!datagen::write_png(paint(size), path)) {
     std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
     return 1;
   }
@@ -48,9 +49,12 @@ int write_icon(const std::string& size_text, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(datagen::icon, argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--icon-maskable") {
+    return write_icon(datagen::icon_maskable, argv[2], argv[3]);
+  }
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
