@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
     woken: 0,          // when the last frame wait ended (for the game's work a frame)
     eventWake: null,   // resumes the game waiting for an event
     context2d: null,
-    audio: null,       // the AudioContext once a click or key has allowed sound
+    audio: null,       // the AudioContext once a click, key or touch allowed sound
     changed: {},       // paths in the folder written, renamed or removed since the last store
     database: null,    // the records' IndexedDB database once read; null while it fails
     storing: 0,        // stores begun and not yet finished
@@ -180,7 +180,6 @@ mergeInto(LibraryManager.library, {
   // The page's own keys (its keyboard field and buttons), code and key as a KeyboardEvent
   // names them. Called straight, not by ccall, which takes the game's Asyncify sleep for
   // its own call's.
-  zuvo_web_page_keys__deps: ['$allocateUTF8OnStack'],
   zuvo_web_page_keys: function() {
     Module['zuvoKeyPress'] = function(code, key) {
       var top = stackSave();
