@@ -14,11 +14,12 @@ async function hex(buffer) {
 }
 
 // A file as this version has it: from the HTTP cache when still current there (the page has
-// just loaded it), else from the server; its sum checked, so a server half way through a
-// deployment never leaves a mix of two versions in the cache.
+// just loaded it; the page itself by the folder's address, as it was navigated to), else from
+// the server; its sum checked, so a server half way through a deployment never leaves a mix
+// of two versions in the cache.
 async function versionFetch(name) {
   for (const mode of ['no-cache', 'reload']) {
-    const response = await fetch(new URL(name, scope), { cache: mode });
+    const response = await fetch(new URL(name === 'index.html' ? './' : name, scope), { cache: mode });
     if (response.ok && (await hex(await response.clone().arrayBuffer())) === sums[name]) return response;
   }
   throw new Error(`${name} is not the one of version ${version}`);

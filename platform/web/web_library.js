@@ -12,6 +12,8 @@ mergeInto(LibraryManager.library, {
     changed: {},       // paths in the folder written, renamed or removed since the last store
     database: null,    // the records' IndexedDB database once read; null while it fails
     storing: 0,        // stores begun and not yet finished
+    unsure: {},        // paths in a store not yet finished: how many such stores
+    tab: Math.random().toString(36).slice(2),  // this page's own name among the open tabs
     stored: [],        // callbacks waiting until the stored files are written
     persistAsked: false,
     refreshing: false, // a better stored record is being copied in (not a change to store)
@@ -56,20 +58,30 @@ mergeInto(LibraryManager.library, {
         return zuvoWeb.storeSettled();
       }
       var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      paths.forEach(function(path) { zuvoWeb.storeOne(files, path); });
+      var outcome = {recordStored: false};
+      paths.forEach(function(path) {
+        zuvoWeb.unsure[path] = (zuvoWeb.unsure[path] || 0) + 1;
+        zuvoWeb.storeOne(files, path, outcome);
+      });
       ++zuvoWeb.storing;
-      transaction.oncomplete = function() {
+      function finished() {
         --zuvoWeb.storing;
-        zuvoWeb.persistAsk();
+        paths.forEach(function(path) {
+          if (!--zuvoWeb.unsure[path]) delete zuvoWeb.unsure[path];
+        });
+      }
+      transaction.oncomplete = function() {
+        finished();
+        if (outcome.recordStored) zuvoWeb.persistAsk();
         zuvoWeb.storeSettled();
       };
       transaction.onabort = function() {
-        --zuvoWeb.storing;
+        finished();
         zuvoWeb.recordsLost(transaction.error);
         zuvoWeb.storeSettled();
       };
     },
-    storeOne: function(files, path) {
+    storeOne: function(files, path, outcome) {
       if (!FS.analyzePath(path).exists) {
         files.delete(path);
         return;
@@ -78,15 +90,47 @@ mergeInto(LibraryManager.library, {
         if (error) return;
         var request = files.get(path);
         request.onsuccess = function() {
-          var kept = request.result;
-          if (!kept || zuvoWeb.recordValue(kept.contents) <= zuvoWeb.recordValue(entry.contents)) {
+          var kept = request.result, value = zuvoWeb.recordValue(entry.contents);
+          if (!kept || zuvoWeb.recordValue(kept.contents) <= value) {
             files.put(entry, path);
+            if (value > -Infinity) outcome.recordStored = true;
             return;
           }
           zuvoWeb.refreshing = true;
           FS.writeFile(path, kept.contents);
           zuvoWeb.refreshing = false;
         };
+      });
+    },
+    // A closing page cannot wait for a read to compare: what it has not surely stored goes in
+    // blind, under a name of this tab's own (<path>.closed-<tab>) that overwrites no one's
+    // record; the next page to start takes the better of the two (closedMerge).
+    storeClosing: function() {
+      var paths = Object.keys(zuvoWeb.changed).concat(Object.keys(zuvoWeb.unsure));
+      zuvoWeb.changed = {};
+      if (!paths.length || !zuvoWeb.database) return;
+      try {
+        var transaction = zuvoWeb.database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        paths.forEach(function(path) {
+          if (!FS.analyzePath(path).exists) return;
+          IDBFS.loadLocalEntry(path, function(error, entry) {
+            if (!error) files.put(entry, path + '.closed-' + zuvoWeb.tab);
+          });
+        });
+        if (transaction.commit) transaction.commit();
+      } catch (error) {  // the page is going: nothing is left to tell
+      }
+    },
+    closedMerge: function() {
+      FS.readdir(zuvoWeb.folder).forEach(function(name) {
+        var closed = /^(.+)\.closed-[0-9a-z]+$/.exec(name);
+        if (!closed) return;
+        var path = zuvoWeb.folder + '/' + name, record = zuvoWeb.folder + '/' + closed[1];
+        var bytes = FS.readFile(path);
+        var held = FS.analyzePath(record).exists ? FS.readFile(record) : null;
+        if (zuvoWeb.recordValue(bytes) > zuvoWeb.recordValue(held)) FS.writeFile(record, bytes);
+        FS.unlink(path);
       });
     },
     storeSettled: function() {
@@ -272,12 +316,16 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', function() {
         if (document.visibilityState === 'hidden') zuvoWeb.store();
       });
-      window.addEventListener('pagehide', zuvoWeb.store);
+      window.addEventListener('pagehide', zuvoWeb.storeClosing);
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
       function mounted(error) {
-        if (error) zuvoWeb.recordsLost(error);
-        else zuvoWeb.database = IDBFS.dbs[folder];
+        if (error) {
+          zuvoWeb.recordsLost(error);
+        } else {
+          zuvoWeb.database = IDBFS.dbs[folder];
+          zuvoWeb.closedMerge();
+        }
         // The copies share the packed files' bytes (the game only reads them).
         names.forEach(function(name) {
           var packed = FS.lookupPath(data + '/' + name).node;
@@ -288,11 +336,14 @@ mergeInto(LibraryManager.library, {
         zuvoWeb.stats().mountedMs = performance.now();
         wakeUp();
       }
+      // Emscripten's IndexedDB file system aborts the program when there is no IndexedDB.
+      var present = false;
       try {
-        FS.syncfs(true, mounted);
+        present = !!window.indexedDB;
       } catch (error) {  // a browser whose indexedDB itself throws
-        mounted(error);
       }
+      if (present) FS.syncfs(true, mounted);
+      else mounted(new Error('no IndexedDB'));
     });
   },
 
