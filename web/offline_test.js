@@ -11,7 +11,8 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { browserLaunch } = require('./browser');
-const { check, checksEnd, consoleWatch, frames, framesWait, figureFind, recordsStored } = require('./page_checks');
+const { check, checksEnd, consoleWatch, frames, framesWait, figureFind, recordNames,
+        recordsStored } = require('./page_checks');
 
 const [url, site, serverLog, source, work] = process.argv.slice(2);
 const viewport = { width: 800, height: 640 };
@@ -55,8 +56,15 @@ function recordBytes(value, holder) {
   bytes.write(holder, 4, 'latin1');
   return Array.from(bytes);
 }
-const recordWrite = (page, value, holder) =>
-  page.evaluate((bytes) => FS.writeFile('/zuvo/score', new Uint8Array(bytes)), recordBytes(value, holder));
+// Saved as the platform saves it: a new file beside the record, synced (what the program's
+// fsync asks of the file system), closed and renamed over the record.
+const recordWrite = (page, value, holder) => page.evaluate((bytes) => {
+  const stream = FS.open('/zuvo/score.new-1-0', 'w');
+  FS.write(stream, new Uint8Array(bytes), 0, bytes.length);
+  stream.node.mount.type.syncfs(stream.node.mount, false, () => {});
+  FS.close(stream);
+  FS.rename('/zuvo/score.new-1-0', '/zuvo/score');
+}, recordBytes(value, holder));
 const valueOf = (bytes) => (bytes ? Buffer.from(bytes).readInt32LE(0) : null);
 const recordLocal = async (page) => valueOf(await page.evaluate(() => Array.from(FS.readFile('/zuvo/score'))));
 // What IndexedDB holds for the score, read past the game's file system.
@@ -128,13 +136,17 @@ async function manifestCheck(page) {
 }
 
 async function offlineCheck(context, page) {
-  const before = served().length;
+  const responses = [];
+  const listen = (response) => responses.push(response);
+  page.on('response', listen);
   await context.setOffline(true);
   await page.reload();
   await framesWait(page, 60);
   await playCheck(page, 'reloaded with the network off');
-  check('nothing asked of the server with the network off', served().length === before,
-        `${served().length - before} requests`);
+  page.off('response', listen);
+  const elsewhere = responses.filter((r) => !r.fromServiceWorker()).map((r) => r.url());
+  check('with the network off the service worker answers every request', responses.length >= 6 && !elsewhere.length,
+        `${responses.length} responses; not by it: ${elsewhere.join(' ') || 'none'}`);
   await context.setOffline(false);
 }
 
@@ -221,8 +233,9 @@ async function tabsCheck(context) {
   await second.close();
   const next = await tabOpen(context);
   const keys = await recordsStored(next);
-  check('a record written just before its tab closes is stored', (await recordStored(next)) === 1200 &&
-        (await recordLocal(next)) === 1200 && keys.every((key) => !key.includes('.closed-')),
+  check('a record written just before its tab closes is stored; the records alone stored',
+        (await recordStored(next)) === 1200 && (await recordLocal(next)) === 1200 &&
+        keys.length === recordNames.length && recordNames.every((name) => keys.includes(`/zuvo/${name}`)),
         `stored ${await recordStored(next)}, in the page ${await recordLocal(next)}; ${keys.join(' ')}`);
   await next.close();
 }

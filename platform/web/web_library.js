@@ -313,6 +313,14 @@ mergeInto(LibraryManager.library, {
         unlink(path);
         zuvoWeb.changeNote(PATH_FS.resolve(path));
       };
+      // A file's sync (the platform syncs a record before renaming it into place) would store
+      // the whole folder by Emscripten's own rules, the packed files and older records over
+      // another tab's better ones included: the records go by store() alone, after the frame.
+      var syncfs = IDBFS.syncfs;
+      IDBFS.syncfs = function(mount, populate, done) {
+        if (populate) syncfs(mount, populate, done);
+        else done(null);
+      };
       document.addEventListener('visibilitychange', function() {
         if (document.visibilityState === 'hidden') zuvoWeb.store();
       });
