@@ -1,25 +1,86 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zuvo and runs every test; non-zero exit on any failure.
+# Installs what is missing, builds Zuvo and runs its tests; a non-zero exit on any failure.
+# With no stage named, every stage runs, in this order (CI runs them all):
+#
+#   ./test.sh [--quick] [STAGE...]
+#     native    the native build: unit, game, tool and end-to-end tests, the fuzzers'
+#               replays, a short soak (--quick: all but the end-to-end tests)
+#     web       the web version in node and headless Chromium, against the native game
+#     package   the Debian package: its checks, then installed, played and removed
+#     asan      the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#     fuzz      each fuzzer for a short while over its corpus
+#
+# Builds use as many jobs as the machine has processors (ZUVO_JOBS sets another number).
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/setup.sh
+jobs=${ZUVO_JOBS:-$(nproc)}
+all_stages=(native web package asan fuzz)
 
-jobs=2
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
+stages=()
+quick=0
+for argument in "$@"; do
+  case "$argument" in
+    --quick) quick=1 ;;
+    --*) stages+=("${argument#--}") ;;
+    *) stages+=("$argument") ;;
+  esac
+done
+[ ${#stages[@]} -eq 0 ] && [ "$quick" -eq 1 ] && stages=(native)
+[ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 
-# The web version: built with Emscripten beside the native build, its page played in
+groups=()
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    native|asan|fuzz) groups+=(test) ;;
+    web) groups+=(test web browser) ;;
+    package) groups+=(test package) ;;
+    *) echo "test.sh: no stage '$stage' (stages: ${all_stages[*]})" >&2; exit 2 ;;
+  esac
+done
+setup/setup.sh "${groups[@]}"
+
+# native_build PRESET: configures and builds the tree the preset names.
+native_build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build "$(preset_dir "$1")" -j"$jobs"
+}
+preset_dir() {
+  case "$1" in native) echo build ;; *) echo "build-$1" ;; esac
+}
+# tests_run DIR: every test of the tree, or in a quick run all but the end-to-end ones.
+tests_run() {
+  local exclude=()
+  [ "$quick" -eq 1 ] && exclude=(--label-exclude e2e)
+  ctest --test-dir "$1" -j"$jobs" --output-on-failure --timeout 600 "${exclude[@]}"
+}
+
+stage_native() {
+  native_build native
+  tests_run build
+}
+# The web version, built with Emscripten beside the native build, its page played in
 # headless Chromium against the native game.
-web/build.sh
-web/test.sh
-# The Debian package: lintian, its desktop entry, metainfo and manual page; then installed on
-# this machine, played through its desktop entry and removed again.
-tools/install/check_package.sh build
+stage_web() {
+  cmake --preset native >/dev/null
+  web/build.sh
+  web/test.sh
+}
+# The Debian package: lintian, its desktop entry, metainfo and manual page; then installed
+# on this machine, played through its desktop entry and removed again.
+stage_package() {
+  cmake --preset native >/dev/null
+  packaging/check_package.sh build
+}
+# Leaks are checked at every exit.
+stage_asan() {
+  native_build asan
+  tests_run build-asan
+}
+stage_fuzz() {
+  fuzz/run.sh 20
+}
 
-# The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked
-# at every exit; then each fuzzer for a short while over its corpus (fuzz/run.sh).
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_SANITIZE=ON -DZUVO_BENCH=OFF
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
-fuzz/run.sh 20
+for stage in "${stages[@]}"; do
+  echo "== test.sh: $stage"
+  "stage_$stage"
+done

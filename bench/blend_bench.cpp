@@ -13,8 +13,8 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "platform/headless/headless_backend.h"
-#include "runtime/file.h"
-#include "runtime/runtime_private.h"
+#include "core/file.h"
+#include "core/runtime_private.h"
 
 namespace {
 constexpr int sprite_width = 900, sprite_height = 50, at_x = -50, at_y = 550, alpha = 120;

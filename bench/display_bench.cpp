@@ -13,8 +13,8 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
-#include "runtime/colour.h"
-#include "runtime/runtime_private.h"
+#include "core/colour.h"
+#include "core/runtime_private.h"
 
 namespace {
 // The engine's frame on whichever backend is current: one clear, one flip.

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/kernel.h"
-#include "runtime/file.h"
-#include "runtime/list.h"
-#include "runtime/object_table.h"
-#include "runtime/runtime_private.h"
-#include "runtime/text.h"
+#include "core/file.h"
+#include "core/list.h"
+#include "core/object_table.h"
+#include "core/runtime_private.h"
+#include "core/text.h"
 
 namespace {
 

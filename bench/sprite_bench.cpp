@@ -19,8 +19,8 @@
 #include "display/screen.h"
 #include "display/sprite_private.h"
 #include "platform/headless/headless_backend.h"
-#include "runtime/file.h"
-#include "runtime/runtime_private.h"
+#include "core/file.h"
+#include "core/runtime_private.h"
 
 namespace {
 

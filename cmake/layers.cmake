@@ -1,7 +1,8 @@
 # Checks that keep the libraries a stack:
-# - at the end of the configuration, the link graph among this project's libraries must have
-#   no cycle, and the game's include path (its own directories and those its libraries hand
-#   on) must not reach the source root, from where "platform/..." would resolve;
+# - zuvo_layers_check, called at the end of the configuration: the link graph among this
+#   project's libraries must have no cycle, and the game's include path (its own directories
+#   and those its libraries hand on) must not reach the source root, from where
+#   "platform/..." would resolve;
 # - the test layer_game_cannot_include_platform compiles a probe with the game's include path
 #   that includes a platform header, and passes only when the compiler cannot find it.
 
@@ -111,7 +112,6 @@ function(zuvo_layers_check)
     endif()
   endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zuvo_layers_check)
 
 # The compile probe: built only by its test, never by the default build.
 function(zuvo_layer_probes)

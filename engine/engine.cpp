@@ -8,8 +8,8 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/kernel.h"
-#include "runtime/file.h"
-#include "runtime/runtime_private.h"
+#include "core/file.h"
+#include "core/runtime_private.h"
 #include "sound/sound.h"
 
 void engine_start() {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "platform/fault.h"
-#include "runtime/file.h"
-#include "runtime/runtime_private.h"
-#include "runtime/text.h"
+#include "core/file.h"
+#include "core/runtime_private.h"
+#include "core/text.h"
 
 namespace {
 constexpr std::size_t unbuffered_limit = 512;

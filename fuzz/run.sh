@@ -10,9 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 targets=(bmp_decode wav file_read)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j2 --target "${targets[@]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build build-fuzz -j"${ZUVO_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
 
 # Longer than two file buffers, and room for a few small pictures.
 max_len=12000

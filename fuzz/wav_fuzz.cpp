@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/headless/headless_backend.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 #include "sound/sound.h"
 #include "sound/wav_private.h"
 

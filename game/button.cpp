@@ -7,8 +7,8 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "input/mouse.h"
-#include "runtime/colour.h"
-#include "runtime/text.h"
+#include "core/colour.h"
+#include "core/text.h"
 
 #include "state.h"
 

@@ -2,7 +2,7 @@
 #include "floors.h"
 
 #include "display/sprite.h"
-#include "runtime/random.h"
+#include "core/random.h"
 
 #include "state.h"
 

@@ -7,7 +7,7 @@
 #include "engine.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 #include "sound/sound.h"
 
 #include "button.h"

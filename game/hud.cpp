@@ -4,7 +4,7 @@
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "input/keyboard.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 #include "sound/sound.h"
 
 #include "label.h"

@@ -3,7 +3,7 @@
 #include "label.h"
 
 #include "display/drawing.h"
-#include "runtime/text.h"
+#include "core/text.h"
 
 void label_draw_number(int x, int y, const char* label, std::int64_t value) {
   TextBuffer& buffer = text_buffer();

@@ -4,8 +4,8 @@
 
 #include "display/drawing.h"
 #include "input/keyboard.h"
-#include "runtime/colour.h"
-#include "runtime/text.h"
+#include "core/colour.h"
+#include "core/text.h"
 
 #include "label.h"
 #include "state.h"

@@ -4,7 +4,7 @@
 #include "display/screen.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 #include "backdrop.h"
 #include "button.h"

@@ -1,8 +1,8 @@
 // Reading and saving the best-records files.
 #include "records.h"
 
-#include "runtime/file.h"
-#include "runtime/text.h"
+#include "core/file.h"
+#include "core/text.h"
 
 #include "state.h"
 

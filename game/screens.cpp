@@ -7,7 +7,7 @@
 #include "game/version.h"  // generated in the build tree
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 #include "button.h"
 #include "frame.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/list.h"
+#include "core/list.h"
 
 // One menu button, an element of the button list.
 struct Button {

@@ -4,7 +4,7 @@
 #include "display/drawing.h"
 #include "display/screen.h"
 #include "input/mouse.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 #include "state.h"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version with Emscripten into build-web/ (or $ZUVO_WEB_BUILD): the game's
-# page (platform/web) and zuvo-replay for node. The data generator and the glyph baker are
-# host tools, so a native build gives the data and the baked glyphs: the one named by
-# --native DIR, else build/ (configured here when missing). Runs again in no time when
+# page (apps/web) and, for the tests, zuvo-replay for node. The data generator and the glyph
+# baker are host tools, so a native build gives the data and the baked glyphs: the one named
+# by --native DIR, else build/ (configured here when missing). Runs again in no time when
 # nothing changed.
 #
 #   web/build.sh [--native DIR] [TARGET...]     # TARGET: e.g. zuvo-replay; default: all
@@ -14,18 +14,22 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 native_dir_take "$@"
 shift "$native_taken"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+jobs=${ZUVO_JOBS:-$(nproc)}
 
 if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake --preset game -B "$native" >/dev/null
 fi
-cmake --build "$native" -j2 --target zuvo_data zuvo_font_glyphs zuvo_web_icons
+cmake --build "$native" -j"$jobs" --target zuvo_data zuvo_font_glyphs zuvo_web_icons
 
 # This machine's node may not be Debian's: emcc's JavaScript tools need Debian's modules.
+# The page's program alone needs no test tools; the whole build and zuvo-replay do.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DZUVO_NATIVE_BUILD_DIR="$native" "${launcher[@]}" > >(grep -v '^-- ' || true) 2> >(grep -v '^configure: ' >&2 || true)
+preset=web
+if [ $# -eq 0 ] || [[ " $* " == *" zuvo-replay "* ]]; then
+  preset=web-tests
+fi
+cmake --preset "$preset" -B "$web" -DZUVO_NATIVE_BUILD_DIR="$native" \
+  > >(grep -v '^-- ' || true) 2> >(grep -v '^configure: ' >&2 || true)
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
-cmake --build "$web" -j2 "${targets[@]}"
+cmake --build "$web" -j"$jobs" "${targets[@]}"

@@ -3,8 +3,8 @@
 
 #include "display/screen_private.h"
 #include "display/sprite_private.h"
-#include "display/window_private.h"
-#include "runtime/object_table.h"
+#include "window/window_private.h"
+#include "core/object_table.h"
 
 namespace {
 struct BlendState {

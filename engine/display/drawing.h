@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "display/screen.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 // A device context of the platform's GDI (its HDC), handed out by draw_begin.
 struct DeviceContext;

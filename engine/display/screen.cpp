@@ -4,13 +4,14 @@
 
 #include "display/blend_private.h"
 #include "display/sprite_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace {
 ScreenState state;
+WindowState& shared = window_state();
 
 constexpr DWORD exclusive_full_screen = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
 
@@ -29,8 +30,8 @@ void teardown() {
   state.back_buffer = nullptr;
   if (state.primary) state.primary->Release();
   state.primary = nullptr;
-  if (state.window) ShowCursor(TRUE);
-  ShowWindow(state.window, SW_HIDE);
+  if (shared.screen_window) ShowCursor(TRUE);
+  ShowWindow(shared.screen_window, SW_HIDE);
 }
 
 bool create_flipping_chain(IDirectDraw7* directdraw) {
@@ -81,7 +82,7 @@ void pump_messages() {
 // In the background the game stands still: no frame passes, and the thread sleeps on the
 // window's events until the focus is back or the window is asked to close.
 void wait_while_inactive() {
-  while (state.primary && !state.active && !state.close_requested) {
+  while (state.primary && !shared.active && !shared.close_requested) {
     if (!WaitMessage()) return;
     pump_messages();
   }
@@ -91,11 +92,11 @@ void wait_while_inactive() {
 // every result is ignored and the next frame tries again.
 void restore_display() {
   if (IDirectDraw7* directdraw = directdraw_object()) {
-    directdraw->SetCooperativeLevel(state.window, exclusive_full_screen);
+    directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen);
     directdraw->SetDisplayMode(state.width, state.height, state.depth, state.refresh_rate, 0);
     directdraw->RestoreAllSurfaces();
   }
-  ShowWindow(state.window, SW_SHOWMAXIMIZED);
+  ShowWindow(shared.screen_window, SW_SHOWMAXIMIZED);
   sprites_restore_all();
   IDirectDrawPalette* palette = nullptr;
   if (state.depth == 8 && SUCCEEDED(state.primary->GetPalette(&palette))) {
@@ -110,12 +111,12 @@ ScreenState& screen_state() { return state; }
 std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t depth,
                          const char* title) {
   screen_close();
-  state.window = window_handle();
-  state.deactivate_hook = sprites_backup_all;
-  SetWindowTextA(state.window, title);
+  shared.screen_window = window_handle();
+  shared.backup_hook = sprites_backup_all;
+  SetWindowTextA(shared.screen_window, title);
   const std::int16_t w = static_cast<std::int16_t>(width), h = static_cast<std::int16_t>(height);
-  MoveWindow(state.window, 0, 0, w, h, TRUE);
-  if (!state.window) {
+  MoveWindow(shared.screen_window, 0, 0, w, h, TRUE);
+  if (!shared.screen_window) {
     teardown();
     return 0;
   }
@@ -124,7 +125,7 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
   state.depth = static_cast<std::int16_t>(depth);
   ShowCursor(FALSE);
   IDirectDraw7* directdraw = directdraw_object();
-  if (!directdraw || FAILED(directdraw->SetCooperativeLevel(state.window, exclusive_full_screen)) ||
+  if (!directdraw || FAILED(directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen)) ||
       FAILED(directdraw->SetDisplayMode(static_cast<DWORD>(state.width),
                                         static_cast<DWORD>(state.height),
                                         static_cast<DWORD>(state.depth), state.refresh_rate, 0)) ||
@@ -132,12 +133,12 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
     teardown();
     return 0;
   }
-  ShowWindow(state.window, SW_SHOWMAXIMIZED);
+  ShowWindow(shared.screen_window, SW_SHOWMAXIMIZED);
   paint_black(state.back_buffer);
   paint_black(state.primary);
   detect_pixel_layout();
-  state.active = 1;
-  state.close_requested = 0;
+  shared.active = 1;
+  shared.close_requested = 0;
   state.timer_period_begun = timeBeginPeriod(1) == TIMERR_NOERROR;
   return 1;
 }
@@ -146,7 +147,7 @@ void screen_flip() {
   canvas_release();
   pump_messages();
   wait_while_inactive();
-  if (!state.active || !state.primary) return;
+  if (!shared.active || !state.primary) return;
   if (state.primary->Flip(nullptr, DDFLIP_WAIT) == DDERR_SURFACELOST) restore_display();
 }
 
@@ -173,7 +174,10 @@ void canvas_release() {
   state.canvas_state = nullptr;
 }
 
-std::int32_t screen_is_active() { return state.active; }
+std::int32_t screen_is_active() { return shared.active; }
+
+std::int32_t screen_width() { return state.width; }
+std::int32_t screen_height() { return state.height; }
 
 void screen_close() {
   if (state.width == 0) return;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 // The drawing target of the back buffer (display/screen_private.h); draw_begin takes it.
 struct DrawTarget;
@@ -27,6 +27,9 @@ DrawTarget* screen_canvas();
 // Gives the canvas's DC back; nothing when it is not held.
 void canvas_release();
 std::int32_t screen_is_active();
+// The open screen's size in pixels, 0 while no screen is open.
+std::int32_t screen_width();
+std::int32_t screen_height();
 // Frees every sprite and the Direct3D device, leaves exclusive mode, releases the
 // surfaces and hides the window. Nothing when no screen is open.
 void screen_close();

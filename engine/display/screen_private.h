@@ -30,7 +30,6 @@ enum PixelLayout : std::int32_t {
 
 // The display's module state, zero at process start.
 struct ScreenState {
-  HWND window;
   IDirectDrawSurface7* primary;
   IDirectDrawSurface7* back_buffer;  // every drawing operation targets it
   std::int32_t width;                // nonzero while a screen is open
@@ -38,14 +37,10 @@ struct ScreenState {
   std::int32_t depth;                // 8, 15, 16, 24 or 32 as requested
   std::int32_t refresh_rate;         // always 0
   std::int32_t pixel_layout;         // PixelLayout, 0 until detected
-  std::int32_t active;               // foreground exclusive display
-  std::int32_t backup_taken;         // sprites copied aside since the last activation
-  void (*deactivate_hook)();         // sprites_backup_all once a screen was opened
   HDC canvas_state;                  // the back buffer's DC while the canvas holds it
   DDBLTFX fill;                      // screen_clear's fill record
   DrawTarget canvas;
   std::int32_t timer_period_begun;   // screen_open began the 1 ms timer period
-  std::int32_t close_requested;      // the window was asked to close; reads as Escape held
 };
 
 ScreenState& screen_state();

@@ -8,10 +8,10 @@
 
 #include "display/bmp_decode.h"
 #include "display/screen_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "input/keyboard.h"
 #include "platform/kernel.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 
 namespace {
 struct SpriteModule {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/colour.h"
+#include "core/colour.h"
 
 // First of the display's start-up calls. Only BMP files are decoded, so there is no registry
 // of other decoders to empty; kept for the start-up order.

@@ -4,7 +4,7 @@
 
 #include "display/sprite.h"
 #include "platform/ddraw.h"
-#include "runtime/object_table.h"
+#include "core/object_table.h"
 
 struct Sprite {
   IDirectDrawSurface7* surface;  // null: no sprite under this number

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/screen_private.h"
+#include "window/window_private.h"
 #include "display/sprite_private.h"
 
 namespace {
@@ -127,7 +128,7 @@ bool boxes_overlap(const Sprite& a, std::int64_t x1, std::int64_t y1, const Spri
 void sprite_show_keyed(std::intptr_t number, std::int32_t x, std::int32_t y) {
   const Sprite* sprite = sprite_get(number);
   const ScreenState& screen = screen_state();
-  if (!sprite || !screen.active || !screen.back_buffer) return;
+  if (!sprite || !window_state().active || !screen.back_buffer) return;
   const int w = sprite->width, h = sprite->height;
   if (x >= screen.width || y >= screen.height || x <= -w || y <= -h) return;
   RECT source{x < 0 ? -x : 0, y < 0 ? -y : 0, x + w > screen.width ? screen.width - x : w,

@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include "display/screen_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/kernel.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 
 namespace {
 enum DeviceState { no_device = 0, formatted = 1, acquired = 2 };
@@ -41,7 +40,7 @@ const DIOBJECTDATAFORMAT* key_objects_build() {
 // state (it is not acquired while the game is in the background): every screen of the game
 // ends on Escape.
 bool escape_forced(int code) {
-  return screen_state().close_requested && (code == key_escape || code == -1);
+  return window_state().close_requested && (code == key_escape || code == -1);
 }
 
 void device_forget() {
@@ -75,7 +74,7 @@ int keyboard_poll() {
   if (!keyboard.device) return 0;
   if (keyboard.device_state == formatted) {
     // Failures show in the read below.
-    keyboard.device->SetCooperativeLevel(screen_state().window, keyboard_level);
+    keyboard.device->SetCooperativeLevel(window_state().screen_window, keyboard_level);
     keyboard.device->Acquire();
     keyboard.device_state = acquired;
   }

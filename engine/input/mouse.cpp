@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "display/screen_private.h"
-#include "display/window_private.h"
+#include "display/screen.h"
+#include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/user.h"
 
@@ -29,6 +29,11 @@ DIDEVICEOBJECTDATA events[buffer_events];
 // Exclusive while in front: the game owns the mouse and the system cursor is hidden.
 constexpr DWORD mouse_level = DISCL_EXCLUSIVE | DISCL_FOREGROUND;
 
+// The window's deactivation gives the mouse back to the desktop.
+void device_unacquire() {
+  if (device) device->Unacquire();
+}
+
 void device_forget() {
   device->Release();
   device = nullptr;
@@ -37,7 +42,7 @@ void device_forget() {
 
 void set_up() {
   const DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, buffer_events};
-  if (SUCCEEDED(device->SetCooperativeLevel(screen_state().window, mouse_level)) &&
+  if (SUCCEEDED(device->SetCooperativeLevel(window_state().screen_window, mouse_level)) &&
       SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph)) &&
       SUCCEEDED(device->Acquire()))
     device_state = acquired;
@@ -73,6 +78,7 @@ std::int32_t inside(std::int32_t position, std::int32_t movement, std::int32_t s
 int mouse_init() {
   IDirectInput7A* input = directinput_load();
   started = 1;
+  window_state().deactivate_hook = device_unacquire;
   if (!input) return 0;
   if (device) device_forget();  // a second start begins with a fresh device
   void* made = nullptr;
@@ -101,9 +107,8 @@ int mouse_poll() {
   if (read == DI_OK) {
     result = 1;
     for (DWORD i = 0; i < count; ++i) event_apply(events[i]);
-    const ScreenState& screen = screen_state();
-    mouse.x = inside(mouse.x, mouse.dx, screen.width);
-    mouse.y = inside(mouse.y, mouse.dy, screen.height);
+    mouse.x = inside(mouse.x, mouse.dx, screen_width());
+    mouse.y = inside(mouse.y, mouse.dy, screen_height());
   } else if (read == DI_BUFFEROVERFLOW) {
     mouse.row[row_left] = mouse.row[row_right] = 0;  // their releases may be among the lost
   } else if (read == DIERR_INPUTLOST || read == DIERR_NOTACQUIRED) {

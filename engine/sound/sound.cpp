@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "platform/kernel.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 #include "sound/wav_private.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sounds' insides, for the engine only: the record of one live sound.
 #pragma once
 #include "platform/dsound.h"
-#include "runtime/object_table.h"
+#include "core/object_table.h"
 #include "sound/sound.h"
 
 // One live sound in the sound table; an automatic sound's handle is its record's address.

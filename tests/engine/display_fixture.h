@@ -8,7 +8,7 @@
 
 #include "display/screen_private.h"
 #include "display/sprite_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "engine.h"
 #include "platform/ddraw.h"
 #include "platform/headless/headless_backend.h"

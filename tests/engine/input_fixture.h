@@ -8,7 +8,7 @@
 
 #include "display/screen_private.h"
 #include "display/sprite_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "engine.h"
 #include "input/keyboard.h"
 #include "input/mouse_private.h"

@@ -133,9 +133,9 @@ TEST_F(MouseTest, InactiveScreenLeavesPositionAndButtonsUntilReadingResumes) {
 
 TEST_F(MouseTest, DeactivationMessageReleasesTheMouse) {
   ASSERT_TRUE(backend.pointer_captured());
-  window_procedure(screen_state().window, WM_ACTIVATE, WA_INACTIVE, 0);
+  window_procedure(window_state().screen_window, WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_FALSE(backend.pointer_captured());
-  window_procedure(screen_state().window, WM_ACTIVATE, WA_ACTIVE, 0);
+  window_procedure(window_state().screen_window, WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(mouse_poll(), 0);
   send({move(3, 4)});
   EXPECT_EQ(mouse_poll(), 1);

@@ -116,7 +116,7 @@ TEST_P(ScreenWaitTest, FlipWhileInactiveWaitsWithoutPresenting) {
   const std::uint32_t ticks = GetTickCount();
   screen_flip();
   EXPECT_EQ(screen_is_active(), GetParam().active_after);
-  EXPECT_EQ(screen_state().close_requested, GetParam().close_requested_after);
+  EXPECT_EQ(window_state().close_requested, GetParam().close_requested_after);
   EXPECT_EQ(backend.frames_presented(), 0);
   EXPECT_EQ(GetTickCount(), ticks) << "no frame passed";
   Event left;
@@ -137,7 +137,7 @@ TEST_F(ScreenTest, FlipsGoOnWithoutWaitingOnceAskedToClose) {
   backend.script_add(5, {EventKind::close, 0, 0, 0});
   backend.script_add(9, {EventKind::focus_gained, 0, 0, 0});
   screen_flip();
-  ASSERT_EQ(screen_state().close_requested, 1);
+  ASSERT_EQ(window_state().close_requested, 1);
   screen_flip();  // the focus is still away: the game's loops run on to their end
   EXPECT_EQ(screen_is_active(), 0);
   EXPECT_EQ(backend.frames_presented(), 0);
@@ -192,12 +192,12 @@ TEST_F(ScreenLossTest, AltReleaseCopiesSpritesOnceBeforeTheLoss) {
   screen_flip();
   void* const copy = sprite->backup;
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(screen_state().backup_taken, 1);
+  EXPECT_EQ(window_state().backup_taken, 1);
   EXPECT_EQ(screen_is_active(), 1);  // still in front: only the copy was taken
   focus(false);
   EXPECT_EQ(sprite->backup, copy);
   focus(true);
-  EXPECT_EQ(screen_state().backup_taken, 0);
+  EXPECT_EQ(window_state().backup_taken, 0);
   EXPECT_EQ(first_pixel(sprite->surface), 0x123456u);
 }
 
@@ -206,11 +206,11 @@ TEST_F(ScreenTest, CloseEventIsRequestedAndMouseButtonsAreSwallowed) {
   send({EventKind::close, 0, 0, 0});
   send({EventKind::mouse_button_down, 0, 0, 0});
   screen_flip();
-  EXPECT_EQ(screen_state().close_requested, 1);
+  EXPECT_EQ(window_state().close_requested, 1);
   EXPECT_TRUE(window_facts(window_handle()).visible);  // until the game's end closes it
   EXPECT_EQ(backend.frames_presented(), 1);
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
-  EXPECT_EQ(screen_state().close_requested, 0);
+  EXPECT_EQ(window_state().close_requested, 0);
 }
 
 TEST_F(ScreenTest, CanvasIsHeldOnceAndAFlipReleasesAForgottenOne) {

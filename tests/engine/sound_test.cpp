@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "engine.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/engine/core/runtime_fixture.h"

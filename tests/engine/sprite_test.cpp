@@ -11,11 +11,11 @@
 
 #include "bmp_fixture.h"
 #include "display/screen_private.h"
-#include "display/window_private.h"
+#include "window/window_private.h"
 #include "engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pixel_codec.h"
-#include "runtime/colour.h"
+#include "core/colour.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 namespace {

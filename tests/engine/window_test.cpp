@@ -116,9 +116,9 @@ TEST_F(WindowTest, ProcedureTakesCloseSwallowsButtonsAndPaints) {
   HWND window = window_handle();
   for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP})
     EXPECT_EQ(window_procedure(window, message, 0, 0), 0);
-  EXPECT_EQ(screen_state().close_requested, 0);
+  EXPECT_EQ(window_state().close_requested, 0);
   EXPECT_EQ(window_procedure(window, WM_CLOSE, 0, 0), 0);
-  EXPECT_EQ(screen_state().close_requested, 1);
+  EXPECT_EQ(window_state().close_requested, 1);
   EXPECT_TRUE(window_facts(window).exists);
   EXPECT_EQ(window_procedure(window, WM_ERASEBKGND, 0, 0), 1);
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);

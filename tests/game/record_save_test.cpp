@@ -17,7 +17,7 @@
 
 #include "game/records.h"
 #include "game/state.h"
-#include "runtime/text.h"
+#include "core/text.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/sdl/sdl_backend.h"
-#include "runtime/colour.h"
-#include "runtime/runtime_private.h"
+#include "core/colour.h"
+#include "core/runtime_private.h"
 
 namespace {
 constexpr int key_escape = 0x01;

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "platform/kernel.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 
 namespace {
 constexpr const char* record_files[3] = {"score", "floor", "Round"};

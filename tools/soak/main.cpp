@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
-#include "runtime/runtime_private.h"
+#include "core/runtime_private.h"
 #include "tools/soak/checks.h"
 #include "tools/soak/random_input.h"
 

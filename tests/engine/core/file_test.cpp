@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_private.h"
-#include "runtime/globals_private.h"
-#include "runtime/object_table.h"
-#include "runtime/text.h"
+#include "core/file_private.h"
+#include "core/globals_private.h"
+#include "core/object_table.h"
+#include "core/text.h"
 #include "runtime_fixture.h"
 
 namespace {

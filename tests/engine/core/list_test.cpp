@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "runtime/list.h"
-#include "runtime/text.h"
+#include "core/list.h"
+#include "core/text.h"
 #include "runtime_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/object_table.h"
+#include "core/object_table.h"
 #include "runtime_fixture.h"
 
 namespace {

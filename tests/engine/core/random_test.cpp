@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "runtime/colour.h"
-#include "runtime/random.h"
+#include "core/colour.h"
+#include "core/random.h"
 #include "runtime_fixture.h"
 
 namespace {

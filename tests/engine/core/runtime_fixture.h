@@ -9,8 +9,8 @@
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
-#include "runtime/file_private.h"
-#include "runtime/runtime_private.h"
+#include "core/file_private.h"
+#include "core/runtime_private.h"
 
 class RuntimeTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/text.h"
+#include "core/text.h"
 #include "runtime_fixture.h"
 
 namespace {

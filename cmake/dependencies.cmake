@@ -1,0 +1,38 @@
+# What the build finds on the machine: only what the chosen parts need.
+
+if(EMSCRIPTEN)
+  # The web build: the platform, the engine and the game for the page (apps/web) and, with
+  # the tests, the replay tool under node. Emscripten's downloaded ports are not used, so
+  # there is no SDL, FreeType or libpng; the host tools (data generator, glyph baker) run in a
+  # native build, which gives the data and the baked glyphs (web/build.sh builds it first).
+  set(ZUVO_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "Native build with the data and the baked glyphs")
+  set(ZUVO_DATA_DIR ${ZUVO_NATIVE_BUILD_DIR}/data)
+  if(ZUVO_TESTS)
+    # The JSON library is header-only: its system headers alone, without the rest of the
+    # host's include directory.
+    find_path(ZUVO_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-include)
+    file(CREATE_LINK ${ZUVO_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/host-include/nlohmann SYMBOLIC)
+    add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+    target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/host-include)
+  endif()
+  add_library(Threads::Threads INTERFACE IMPORTED)
+  # The pixel loops are written for the vectoriser: WebAssembly's 128-bit SIMD, which
+  # browsers and node have run for years.
+  add_compile_options(-msimd128)
+  return()
+endif()
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(Freetype REQUIRED)
+find_package(PNG REQUIRED)
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+if(ZUVO_TESTS)
+  find_package(nlohmann_json REQUIRED)
+  find_package(GTest REQUIRED)
+endif()
+if(ZUVO_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
