@@ -133,12 +133,13 @@ const recordsStored = (page) => page.evaluate(() => new Promise((resolve) => {
 }));
 
 
-const recordsClick = [{ frame: 2, move: [300, 330] }, { frame: 10, press: [1] }, { frame: 13, release: [1] }];
+const recordsClick = (at) => [{ frame: 2, move: at }, { frame: 10, press: [1] }, { frame: 13, release: [1] }];
 
-// After "Records" was pressed in the page: its screen against the native one with `records`.
-async function recordsScreenCheck(page, native, name, records) {
+// After "Records" was pressed in the page: its screen against the native one with `records`,
+// "Records" pressed with the pointer at `at`.
+async function recordsScreenCheck(page, native, name, records, at = [300, 330]) {
   await framesWait(page, 60);
-  const reference = stillPixels(nativeFrames(native, name, recordsClick, [40, 50, 60], records));
+  const reference = stillPixels(nativeFrames(native, name, recordsClick(at), [40, 50, 60], records));
   const wrong = mismatches(await canvasPixels(page), reference);
   check(`${name}: the records screen as the native one`, wrong === 0,
         `${wrong} of ${reference.still.length} unchanging pixels differ`);

@@ -44,11 +44,15 @@ async function picture(page) {
   return { box, at: (x, y) => ({ x: box.x + x * box.width / 800, y: box.y + y * box.height / 600 }) };
 }
 
-// A tap on a place of the picture, then frames for its press to come and go.
+// A tap on a place of the picture, then frames for its press to come and go. The place
+// the game's pointer goes to: a touch's place comes in whole CSS pixels.
 async function tap(page, x, y) {
-  const place = (await picture(page)).at(x, y);
+  const { box, at } = await picture(page);
+  const place = at(x, y);
   await page.touchscreen.tap(place.x, place.y);
   await framesWait(page, 10);
+  return [Math.floor((Math.trunc(place.x) - box.x) * 800 / box.width),
+          Math.floor((Math.trunc(place.y) - box.y) * 600 / box.height)];
 }
 
 async function buttonTap(page, selector) {
@@ -90,6 +94,11 @@ async function pointerDragCheck(page, cdp, name, start, steps, expected) {
               : 'pointer not found');
 }
 
+// With ZUVO_PAGE_TEST_SHOTS=DIR, the page's picture at named steps, to look at a failure.
+async function shot(page, name) {
+  if (process.env.ZUVO_PAGE_TEST_SHOTS) await page.screenshot({ path: path.join(process.env.ZUVO_PAGE_TEST_SHOTS, name + '.png') });
+}
+
 async function layoutCheck(page, name, longSide) {
   const layout = await page.evaluate(() => {
     const canvas = document.getElementById('canvas').getBoundingClientRect();
@@ -113,7 +122,7 @@ async function layoutCheck(page, name, longSide) {
   check(`${name}: the keys bar on the screen, beside the picture`,
         right <= layout.width && bottom <= layout.height && right > left &&
         (longSide === 'width' ? top >= layout.canvas[1] + height : left >= layout.canvas[0] + width),
-        layout.keys.map(Math.round).join(' '));
+        `keys ${layout.keys.map(Math.round).join(' ')}, picture ${layout.canvas.map(Math.round).join(' ')}`);
   check(`${name}: no scrolling, zoom or selection over the game`,
         !layout.scrolls && layout.touchAction === 'none' && layout.selection === 'none',
         `${layout.scrolls ? 'scrolls, ' : ''}touch-action ${layout.touchAction}, user-select ${layout.selection}`);
@@ -178,8 +187,12 @@ async function keyInputOnly(page, cdp, text) {
   if (figure) {
     const { box } = await picture(page);
     await touches(cdp, drag(100, box.y + box.height + 100, 120, 0));
-    await framesWait(page, 30);
-    const followed = await figureFind(page);
+    // The trail drawn over the figure hides it from an exact search now and then.
+    let followed = null;
+    for (let i = 0; i < 20 && !(followed && followed.x > figure.x + 40); ++i) {
+      await framesWait(page, 3);
+      followed = (await figureFind(page)) || followed;
+    }
     check('the figure follows the pointer to the right', followed && followed.x > figure.x + 40,
           `from x ${figure.x} to ${followed ? followed.x : 'none'}`);
   }
@@ -195,6 +208,9 @@ async function keyInputOnly(page, cdp, text) {
   await keyInputOnly(page, cdp, 'b');
   await page.keyboard.press('Enter');
   await framesWait(page, 60);
+  await shot(page, 'named');
+  await buttonTap(page, '#key-menu');  // M: the name is saved, the menu comes
+  await framesWait(page, 30);
   const saved = await recordsInPage(page);
   const holder = saved.score ? Buffer.from(saved.score.slice(4)).toString('latin1') : '';
   check('a record named through the field', Object.keys(saved).length === 3 && holder === 'Web',
@@ -202,21 +218,23 @@ async function keyInputOnly(page, cdp, text) {
   const stored = await recordsStored(page);
   check('the record stored in IndexedDB', recordNames.every((n) => stored.includes('/zuvo/' + n)), stored.join(' '));
 
-  await buttonTap(page, '#key-menu');
-  await framesWait(page, 20);
-  await tap(page, 300, 330);  // Records
+  const tapped = await tap(page, 300, 330);  // Records
   const bytes = Object.fromEntries(Object.entries(saved).map(([n, b]) => [n, Buffer.from(b)]));
-  await recordsScreenCheck(page, native, 'the Menu button, then the records screen', bytes);
+  await recordsScreenCheck(page, native, 'the Menu button, then the records screen with the name', bytes, tapped);
 
   // Another run; a name if it broke a record again; then New run starts one at once.
   await tap(page, 150, 530);  // Back
   await tap(page, 150, 230);  // Start Game
   await runToEnd(page, cdp);
+  await shot(page, 'second-run');
   await page.locator('#type').tap();
   for (const key of ['KeyA', 'KeyB', 'KeyC', 'Enter']) await page.keyboard.press(key);
   await framesWait(page, 40);
   const gone = await figureFind(page);
+  const { box: below } = await picture(page);
+  await touches(cdp, drag(300, below.y + below.height + 100, -200, 0));  // the new run's figure in sight
   await buttonTap(page, '#key-new');
+  await shot(page, 'new-run');
   let again = null;
   for (let i = 0; i < 5 && !again; ++i) {
     await framesWait(page, 10);
@@ -226,19 +244,21 @@ async function keyInputOnly(page, cdp, text) {
         `figure ${gone ? 'still there' : 'gone'} after the run, ${again ? 'back' : 'not back'} after New run`);
 
   // Quit asks once more before it sends Escape.
-  await buttonTap(page, '#key-quit');
-  await framesWait(page, 30);
+  await page.locator('#key-quit').tap();
+  await page.waitForTimeout(500);
+  await shot(page, 'quit-once');
   const asked = await page.evaluate(() => [Module.zuvo.ended, document.getElementById('key-quit').textContent]);
-  await buttonTap(page, '#key-quit');
+  await page.locator('#key-quit').tap();
   await page.waitForFunction(() => Module.zuvo.ended, null, { timeout: 10000 }).catch(() => {});
   const ended = await page.evaluate(() => Module.zuvo.ended);
-  check('Quit asks to confirm, then ends the game', !asked[0] && /again/.test(asked[1]) && ended,
+  check('Quit asks to confirm, then ends the game', !asked[0] && /\?/.test(asked[1]) && ended,
         `after one tap: ${asked[0] ? 'ended' : asked[1]}; after two: ${ended ? 'ended' : 'running'}`);
 
   // Landscape: the picture as high as the screen, a drag on the picture steers.
   await page.setViewportSize(landscape);
   await page.reload();
   await framesWait(page, 60);
+  await shot(page, 'landscape');
   await layoutCheck(page, 'landscape', 'height');
   const { box } = await picture(page);
   const landscapeGain = gain(landscape);
