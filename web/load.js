@@ -44,13 +44,15 @@
     return;
   }
 
-  // The program compiles while it arrives; the data is handed over whole when zuvo.js asks.
-  var program = unpacked('zuvo.wasm.gz', function() {});
+  // The program compiles while it arrives, meanwhile the data does; the data is handed over
+  // whole when zuvo.js asks, which is loaded once it is here.
+  var program = unpacked('zuvo.wasm.gz', function() {}).then(function(stream) {
+    return WebAssembly.compileStreaming(new Response(stream, {headers: {'Content-Type': 'application/wasm'}}));
+  });
   Module.instantiateWasm = function(imports, done) {
-    program.then(function(stream) {
-      var wasm = new Response(stream, {headers: {'Content-Type': 'application/wasm'}});
-      return WebAssembly.instantiateStreaming(wasm, imports);
-    }).then(function(result) { done(result.instance, result.module); }, loadFailed);
+    program.then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) { done(instance, module); });
+    }).catch(loadFailed);
     return {};
   };
   unpacked('zuvo.data.gz', function(count, total) {
