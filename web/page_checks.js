@@ -83,9 +83,10 @@ async function framesWait(page, more) {
 }
 
 // Finds one of the given pictures (read by the browser from the packed BMPs) at any place
-// in the canvas: 40 of its opaque pixels, all exact. {name, x, y} of the first found, or null.
-function pictureFind(page, names) {
-  return page.evaluate(async (names) => {
+// in the canvas: 40 of its opaque pixels, all exact but `missed` (for something drawn over
+// it). {name, x, y} of the first found, or null.
+function pictureFind(page, names, missed = 0) {
+  return page.evaluate(async ([names, missed]) => {
     const frame = Module.canvas.getContext('2d').getImageData(0, 0, 800, 600).data;
     for (const name of names) {
       const bitmap = await createImageBitmap(new Blob([FS.readFile('/data/' + name)]),
@@ -100,19 +101,24 @@ function pictureFind(page, names) {
         const i = opaque[Math.floor(k * opaque.length / 40)];
         samples.push([i % bitmap.width, Math.floor(i / bitmap.width), sprite[i * 4], sprite[i * 4 + 1], sprite[i * 4 + 2]]);
       }
+      const fits = (x, y) => {
+        let wrong = 0;
+        for (const [sx, sy, r, g, b] of samples) {
+          const o = ((y + sy) * 800 + x + sx) * 4;
+          if ((frame[o] !== r || frame[o + 1] !== g || frame[o + 2] !== b) && ++wrong > missed) return false;
+        }
+        return true;
+      };
       for (let y = 0; y + bitmap.height <= 600; ++y)
         for (let x = 0; x + bitmap.width <= 800; ++x)
-          if (samples.every(([sx, sy, r, g, b]) => {
-            const o = ((y + sy) * 800 + x + sx) * 4;
-            return frame[o] === r && frame[o + 1] === g && frame[o + 2] === b;
-          })) return { name, x, y };
+          if (fits(x, y)) return { name, x, y };
     }
     return null;
-  }, names);
+  }, [names, missed]);
 }
 
-const figureFind = (page) => pictureFind(page, ['typ.bmp', 'typ2.bmp', 'typrunter.bmp', 'typrechts.bmp',
-                                                'typrechtsoben.bmp', 'typlinkssoben.bmp']);
+const figureFind = (page, missed) => pictureFind(page, ['typ.bmp', 'typ2.bmp', 'typrunter.bmp', 'typrechts.bmp',
+                                                'typrechtsoben.bmp', 'typlinkssoben.bmp'], missed);
 
 const recordNames = ['score', 'floor', 'Round'];
 const recordsInPage = (page) => page.evaluate((names) => {

@@ -39,6 +39,18 @@ const pointerFind = (page) => page.evaluate(() => {
   return count ? { x: x / count, y: y / count } : null;
 });
 
+// The figure in the next frames, the first place found that `wanted` takes, else the last
+// found or null. The pointer's trail ends on the figure while it moves: a few of its pixels
+// may be hidden.
+async function figureSeek(page, wanted = () => true) {
+  let found = null;
+  for (let i = 0; i < 20 && !(found && wanted(found)); ++i) {
+    await framesWait(page, 2);
+    found = (await figureFind(page, 10)) || found;
+  }
+  return found;
+}
+
 async function picture(page) {
   const box = await page.locator('#canvas').boundingBox();
   return { box, at: (x, y) => ({ x: box.x + x * box.width / 800, y: box.y + y * box.height / 600 }) };
@@ -158,6 +170,16 @@ async function keyInputOnly(page, cdp, text) {
     isMobile: true, hasTouch: true,
   });
   const page = context.pages()[0] || (await context.newPage());
+  // The page's audio context, for the test to stop as a phone does in the background.
+  await page.addInitScript(() => {
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(options) {
+        super(options);
+        window.zuvoTestAudio = this;
+      }
+    };
+  });
   consoleWatch(page);
   const cdp = await context.newCDPSession(page);
   await page.goto(url);
@@ -178,21 +200,25 @@ async function keyInputOnly(page, cdp, text) {
   await tap(page, 150, 230);  // Start Game
   const audio = await page.evaluate(() => Module.zuvo.audioState);
   check('sound running after the first tap', audio === 'running', audio);
-  let figure = null;
-  for (let i = 0; i < 5 && !figure; ++i) {
-    await framesWait(page, 10);
-    figure = await figureFind(page);
-  }
+  const resumed = await page.evaluate(async () => {
+    const hidden = (value) => {
+      Object.defineProperty(document, 'hidden', { value, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    await window.zuvoTestAudio.suspend();
+    hidden(true);
+    hidden(false);
+    for (let i = 0; i < 50 && window.zuvoTestAudio.state !== 'running'; ++i)
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    return window.zuvoTestAudio.state;
+  });
+  check('sound back when the page comes back from the background', resumed === 'running', resumed);
+  const figure = await figureSeek(page);
   check('a tap on Start Game gives play with the figure', figure !== null, figure ? figure.name : 'no figure found');
   if (figure) {
     const { box } = await picture(page);
     await touches(cdp, drag(100, box.y + box.height + 100, 120, 0));
-    // The trail drawn over the figure hides it from an exact search now and then.
-    let followed = null;
-    for (let i = 0; i < 20 && !(followed && followed.x > figure.x + 40); ++i) {
-      await framesWait(page, 3);
-      followed = (await figureFind(page)) || followed;
-    }
+    const followed = await figureSeek(page, (found) => found.x > figure.x + 40);
     check('the figure follows the pointer to the right', followed && followed.x > figure.x + 40,
           `from x ${figure.x} to ${followed ? followed.x : 'none'}`);
   }
@@ -234,12 +260,7 @@ async function keyInputOnly(page, cdp, text) {
   const { box: below } = await picture(page);
   await touches(cdp, drag(300, below.y + below.height + 100, -200, 0));  // the new run's figure in sight
   await buttonTap(page, '#key-new');
-  await shot(page, 'new-run');
-  let again = null;
-  for (let i = 0; i < 5 && !again; ++i) {
-    await framesWait(page, 10);
-    again = await figureFind(page);
-  }
+  const again = await figureSeek(page);
   check('the New run button starts a run at once', gone === null && again !== null,
         `figure ${gone ? 'still there' : 'gone'} after the run, ${again ? 'back' : 'not back'} after New run`);
 
@@ -266,6 +287,11 @@ async function keyInputOnly(page, cdp, text) {
                          [700, 80], drag(box.x + 200, box.y + 200, -100, 40), [-100 * landscapeGain, 40 * landscapeGain]);
   const frameCount = await frames(page);
   check('the game ran on after the drags', frameCount > 60, `${frameCount} frames`);
+
+  await page.locator('#fullscreen').tap();
+  const full = await page.waitForFunction(() => document.fullscreenElement === document.documentElement,
+                                          null, { timeout: 5000 }).then(() => true, () => false);
+  check('Full screen fills the screen with the page, keys bar included', full);
 
   await context.close();
   checksEnd();
