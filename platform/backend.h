@@ -48,8 +48,8 @@ class Backend {
   virtual void window_title(const char* text) = 0;
 
   // Hands over one finished frame (0xXXRRGGBB pixels, the top byte meaning nothing, `width`
-  // per row, top row first; valid only during the call) and
-  // shows it at the next emulated 60 Hz vertical blank, waiting for that blank.
+  // per row, top row first; valid only during the call), shows it at once and returns at
+  // the next emulated 60 Hz blank: the game waits before reading input, not before showing.
   virtual void present(const std::uint32_t* pixels, int width, int height) = 0;
 
   // Takes the next raw event, false when none is waiting. Never blocks.

@@ -1,6 +1,7 @@
 // The SDL2 backend: one borderless desktop-sized window showing the 800 x 600 picture
 // scaled sharply with its aspect kept (on the GPU, or on the CPU where there is none),
-// presentation paced to 60 Hz (the display's vertical blank or an emulated one), keyboard
+// each frame pushed as soon as it is drawn and the wait for the next (the display's vertical
+// blank or an emulated 60 Hz one) before the game reads its input again, keyboard
 // (as DirectInput scan codes), mouse, focus and close events, and an audio device pulling
 // from the attached source. Alt+Enter toggles a window; F12 saves a PNG.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_latency_log.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_scaler.h"
 #include "platform/sdl/sdl_view.h"
@@ -19,7 +21,7 @@ struct SDL_Texture;
 struct SDL_Surface;
 union SDL_Event;
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private PresentSteps {
  public:
   // Starts SDL's video (and audio when a device can be had) and creates the hidden window.
   SdlBackend();
@@ -55,6 +57,9 @@ class SdlBackend final : public Backend {
   void draw_picture();
   void surface_draw();
   void show_picture();
+  std::int64_t clock_now() override { return pacing_now(); }
+  void clock_sleep_until(std::int64_t deadline) override { pacing_sleep_until(deadline); }
+  void picture_push() override;
   void picture_show_again();
   void screenshot_save() const;
 
@@ -74,6 +79,7 @@ class SdlBackend final : public Backend {
   ScalerPlan plan_;
   bool paced_ = true;
   FramePacer pacer_;
+  LatencyLog latency_;
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   KeyTranslator keys_;

@@ -28,8 +28,12 @@ bool SdlBackend::event_poll(Event& out) {
     if (SDL_GetMouseFocus() == window_ && pointer_place(x, y, out)) return true;
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PollEvent(&event)) {
+    latency_.latency_event(event.type, event.type == SDL_MOUSEMOTION ? event.motion.x : 0,
+                           event.type == SDL_MOUSEMOTION ? event.motion.y : 0);
     if (translate(event, out)) return true;
+  }
+  latency_.latency_drained();
   return false;
 }
 

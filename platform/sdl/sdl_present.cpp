@@ -125,11 +125,17 @@ void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
   frame_width_ = width;
   frame_height_ = height;
   if (renderer_) texture_update();
-  // Everything slow happens before the wait, so that the picture goes out on time.
   draw_picture();
-  if (paced_) pacing_sleep_until(pacer_.deadline(pacing_now()));
+  if (!paced_)
+    picture_push();
+  else if (!pacing_present(pacer_, *this))
+    SDL_RenderSetVSync(renderer_, 0);
+  latency_.latency_returned();
+}
+
+void SdlBackend::picture_push() {
   show_picture();
-  if (paced_ && !pacer_.presented(pacing_now())) SDL_RenderSetVSync(renderer_, 0);
+  latency_.latency_pushed();
 }
 
 void SdlBackend::texture_update() {

@@ -57,7 +57,10 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
 // Where they come slower than 60 a second, or late (a busy machine), the game catches up
 // without waiting, yielding at least every fourth frame so that the page stays alive; a
 // frame late by more than six blanks (a hidden tab, a machine too slow) starts a new
-// schedule instead of rushing.
+// schedule instead of rushing. The wait ends inside the animation frame's callback, where
+// the game reads the input queued meanwhile, draws and puts its picture on the canvas,
+// which the browser shows at the end of that same frame: the input is read late, and
+// nothing waits between drawing and showing.
 void WebBackend::pace() {
   constexpr std::uint64_t late_blanks = 6;
   constexpr int unshown_most = 3;
