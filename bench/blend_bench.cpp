@@ -54,7 +54,7 @@ struct Engine {
     sprite_set_key_colour(-1, rgb(255, 0, 255));
     std::string path = (std::filesystem::temp_directory_path() / "zuvo_blend_bench.bmp").string();
     lava_bmp_write(path);
-    sprite_load(12, path.c_str(), 4);
+    sprite_load(12, path.c_str(), sprite_flag_texture);
     std::filesystem::remove(path);
     blend_create(0, 12);
   }

@@ -9,7 +9,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "engine.h"
-#include "platform/ddraw.h"
+#include "platform/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"
@@ -55,7 +55,7 @@ void BM_KeyedBltFast(benchmark::State& state) {
   IDirectDrawSurface7 *source = nullptr, *target = nullptr;
   directdraw->CreateSurface(&desc, &source, nullptr);
   directdraw->CreateSurface(&desc, &target, nullptr);
-  const PixelBuffer pixels = source->pixel_buffer();
+  const PixelBuffer pixels = DirectDrawPrivate::surface_pixels(*source);
   for (int y = 0; y < pixels.height; ++y)
     for (int x = 0; x < pixels.width; ++x)
       reinterpret_cast<std::uint32_t*>(pixels.pixels + y * pixels.pitch)[x] =

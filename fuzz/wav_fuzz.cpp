@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   samples_check(data, size);
   if (!sound_from_memory(0, data, size, 0)) return 0;
   sound_play(0, 0);
-  sound_play(0, SOUND_NEW_CHANNEL | SOUND_LOOP);
+  sound_play(0, sound_mode_new_channel | sound_mode_loop);
   std::int16_t stereo[2 * render_frames];
   headless.audio_render(stereo, render_frames);
   sound_free(0);

@@ -7,12 +7,12 @@
 
 void backdrop_frame() {
   float& offset = game.backdrop_offset;
-  sprite_show_keyed(sprite_backdrop, 0, nearest(offset - 1200));
-  sprite_show_keyed(sprite_backdrop, 0, nearest(offset - 600));
+  sprite_show_keyed(sprite_backdrop, 0, nearest(offset - 2 * game_screen_height));
+  sprite_show_keyed(sprite_backdrop, 0, nearest(offset - game_screen_height));
   sprite_show_keyed(sprite_backdrop, 0, nearest(offset));
   if (game.restart_requested != 0 || !player_alive()) return;
   offset = offset + static_cast<float>(game.run.round) / 4;
-  if (offset > 600) offset = 0;
+  if (offset > game_screen_height) offset = 0;
 }
 
 // No wrap here: the next frame's scroll wraps it.

@@ -32,7 +32,7 @@ Button* button_select(int index) {
 void caption_draw(const Button& button) {
   draw_begin(screen_canvas());
   draw_colour(pointer_over(button) ? rgb(200, 200, 0) : rgb(0, 0, 0));
-  draw_mode(1);
+  draw_mode(draw_mode_transparent_text);
   const int tx = button.x - text_width(button.text) / 2 + sprite_width(button.sprite) / 2;
   const int ty = button.y + (sprite_height(button.sprite) / 2 - text_height(button.text) / 2);
   draw_text(tx, ty, button.text);

@@ -22,7 +22,7 @@ void floors_draw() {
 void floors_wrap() {
   Run& run = game.run;
   for (Floor& floor : game.floors) {
-    if (floor.y <= 600) continue;
+    if (floor.y <= game_screen_height) continue;
     floor.y = 0;
     floor.x = random_upto(700);
     run.score = run.score + run.round + 1;

@@ -18,37 +18,23 @@
 
 namespace {
 
-struct SpriteFile {
-  const char* name;
-  int flags;  // 4: the source of a blended sprite
-};
-
-// Sprite files by number.
-constexpr SpriteFile sprite_files[25] = {
-    {"typ.bmp", 0}, {"typ2.bmp", 0}, {"fllor1.bmp", 0}, {"floor2.bmp", 0},  // 0..3
-    {"floor3.bmp", 0}, {"floor4.bmp", 0}, {"floor5.bmp", 0}, {"floor6.bmp", 0},  // 4..7
-    {"floor7.bmp", 0}, {"floor8.bmp", 0}, {"floor9.bmp", 0}, {"floor10.bmp", 0},  // 8..11
-    {"lava.bmp", 4}, {"typrunter.bmp", 0}, {"lava2.bmp", 4}, {"hinter.bmp", 0},  // 12..15
-    {"mouse.bmp", 0}, {"stick.bmp", 0}, {"button.bmp", 0}, {"hintergrund.bmp", 0},  // 16..19
-    {"hintergrundcredits.bmp", 0}, {"hintergrundrecords.bmp", 0},  // 20..21
-    {"typrechtsoben.bmp", 0}, {"typlinkssoben.bmp", 0}, {"typrechts.bmp", 0},  // 22..24
-};
-
-constexpr const char* sound_files[3] = {"Dops.wav", "tot.wav", "musik.wav"};
-
 void sprites_load(int first, int last) {
   for (int number = first; number <= last; ++number) {
-    sprite_load(number, sprite_files[number].name, sprite_files[number].flags);
+    const PictureAsset& picture = game_pictures[number];
+    const std::int32_t flags = picture.flags & picture_blend_source ? sprite_flag_texture : 0;
+    sprite_load(number, picture.file, flags);
   }
 }
 
+// Sounds between the lava and the backdrop: fault sweeps and traces follow the calls in
+// this order.
 void resources_load() {
   sprite_set_key_colour(-1, rgb(255, 0, 255));
-  sprites_load(0, 14);
-  for (int number = 0; number < 3; ++number) sound_load(number, sound_files[number], 0);
-  sprites_load(15, 24);
-  blend_create(blend_lava_a, 12);
-  blend_create(blend_lava_b, 14);
+  sprites_load(0, sprite_lava_back);
+  for (const SoundAsset& sound : game_sounds) sound_load(sound.number, sound.file, 0);
+  sprites_load(sprite_backdrop, picture_count - 1);
+  blend_create(blend_lava_a, sprite_lava_front);
+  blend_create(blend_lava_b, sprite_lava_back);
 }
 
 void buttons_build() {
@@ -63,16 +49,16 @@ void buttons_build() {
 }  // namespace
 
 const char* game_picture_file(int number) {
-  return number >= 0 && number < 25 ? sprite_files[number].name : nullptr;
+  return number >= 0 && number < picture_count ? game_pictures[number].file : nullptr;
 }
 
 void game_startup() {
   game = GameState{};
   engine_start();
-  screen_open(800, 600, 32, "Zuvo");
+  screen_open(game_screen_width, game_screen_height, 32, "Zuvo");
   resources_load();
   buttons_build();
-  sound_play(sound_music, 1);
+  sound_play(sound_music, sound_mode_loop);
 }
 
 namespace {

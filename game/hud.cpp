@@ -34,7 +34,7 @@ void game_over_draw() {
 }
 
 void record_blocks() {
-  if (game.player.y <= 600) return;
+  if (game.player.y <= game_screen_height) return;
   if (record_score_broken()) name_entry_block("NEW HIGH SCORE!!!", 350);
   if (record_floor_broken()) name_entry_block("NEW BEST FLOOR!!!", 370);
   if (record_round_broken()) name_entry_block("NEW BEST ROUND!!!", 390);
@@ -46,15 +46,16 @@ void hud_pass() {
   const float y = game.player.y;
   draw_begin(screen_canvas());
   draw_colour(rgb(100, 100, 255));
-  draw_mode(1);
+  draw_mode(draw_mode_transparent_text);
   counters_draw();
-  if (y > 600 && y < 610) sound_play(sound_fall);
-  if (y > 600) game_over_draw();
+  if (y > game_screen_height && y < game_screen_height + 10) sound_play(sound_fall);
+  if (y > game_screen_height) game_over_draw();
   record_blocks();
   draw_end();
 }
 
 void restart_key() {
-  if (key_down(key_n) && game.player.y > 600 && game.run.settled == 1) game.restart_requested = 1;
+  if (key_down(key_n) && game.player.y > game_screen_height && game.run.settled == 1)
+    game.restart_requested = 1;
   if (!key_down(key_n)) game.restart_requested = 0;
 }

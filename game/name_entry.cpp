@@ -3,6 +3,7 @@
 #include "name_entry.h"
 
 #include "display/drawing.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "core/colour.h"
 #include "core/text.h"
@@ -17,12 +18,13 @@ struct LetterKey {
   int code;
 };
 
-// Y and Z as on a German keyboard: Y is the key with code 44, Z the key with code 21.
+// Y and Z as on a German keyboard: Y is the key on the US keyboard's Z, Z the one on its Y.
 constexpr LetterKey letter_keys[26] = {
-    {'A', 30}, {'B', 48}, {'C', 46}, {'D', 32}, {'E', 18}, {'F', 33}, {'G', 34},
-    {'H', 35}, {'I', 23}, {'J', 36}, {'K', 37}, {'L', 38}, {'M', 50}, {'N', 49},
-    {'O', 24}, {'P', 25}, {'Q', 16}, {'R', 19}, {'S', 31}, {'T', 20}, {'U', 22},
-    {'V', 47}, {'W', 17}, {'X', 45}, {'Y', 44}, {'Z', 21}};
+    {'A', DIK_A}, {'B', DIK_B}, {'C', DIK_C}, {'D', DIK_D}, {'E', DIK_E}, {'F', DIK_F},
+    {'G', DIK_G}, {'H', DIK_H}, {'I', DIK_I}, {'J', DIK_J}, {'K', DIK_K}, {'L', DIK_L},
+    {'M', DIK_M}, {'N', DIK_N}, {'O', DIK_O}, {'P', DIK_P}, {'Q', DIK_Q}, {'R', DIK_R},
+    {'S', DIK_S}, {'T', DIK_T}, {'U', DIK_U}, {'V', DIK_V}, {'W', DIK_W}, {'X', DIK_X},
+    {'Y', DIK_Z}, {'Z', DIK_Y}};
 
 void slot_set(int slot, char letter) {
   const char text[2] = {letter, 0};

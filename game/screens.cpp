@@ -29,7 +29,7 @@ void menu_frame() {
   keyboard_poll();
   sprite_show_keyed(sprite_menu_background, 0, 0);
   draw_begin(screen_canvas());
-  draw_mode(1);
+  draw_mode(draw_mode_transparent_text);
   draw_text(20, 580, "If You find bugs or misstakes, please tell me.");
   draw_text(760, 580, "V. " ZUVO_VERSION);
   draw_end();
@@ -75,7 +75,7 @@ void credits_frame() {
 
 void records_texts_draw() {
   draw_begin(screen_canvas());
-  draw_mode(1);
+  draw_mode(draw_mode_transparent_text);
   draw_colour(rgb(0, 0, 0));
   label_draw_number(380, 260, "Best Score:   ", nearest(game.best_score.value));
   label_draw_letters(380, 280, "From:   ", game.best_score.holder);

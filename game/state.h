@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "core/list.h"
+#include "input/key_codes.h"
+
+#include "assets.h"
 
 // One menu button, an element of the button list.
 struct Button {
@@ -106,25 +109,9 @@ inline std::int32_t nearest(float value) {
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-// Resource numbers.
-inline constexpr int sprite_figure_left = 0;
-inline constexpr int sprite_landing_shape = 1;
-inline constexpr int sprite_first_floor = 2;
-inline constexpr int sprite_backdrop = 15;
-inline constexpr int sprite_pointer = 16;
-inline constexpr int sprite_marker = 17;
-inline constexpr int sprite_button = 18;
-inline constexpr int sprite_menu_background = 19;
-inline constexpr int sprite_credits_background = 20;
-inline constexpr int sprite_records_background = 21;
-inline constexpr int sprite_figure_up_right = 22;
-inline constexpr int sprite_figure_up_left = 23;
-inline constexpr int sprite_figure_right = 24;
+// Blended layer numbers (sprite and sound numbers are in assets.h).
 inline constexpr int blend_lava_a = 0;
 inline constexpr int blend_lava_b = 1;
-inline constexpr int sound_bounce = 0;
-inline constexpr int sound_fall = 1;
-inline constexpr int sound_music = 2;
 
 // Buttons by index in the list.
 inline constexpr int button_start = 0;
@@ -133,16 +120,20 @@ inline constexpr int button_credits = 2;
 inline constexpr int button_records = 3;
 inline constexpr int button_back = 4;
 
-// Keys (DirectInput scan codes).
-inline constexpr int key_escape = 1;
-inline constexpr int key_backspace = 14;
-inline constexpr int key_enter = 28;
-inline constexpr int key_n = 49;
-inline constexpr int key_m = 50;
+// Keys.
+inline constexpr int key_escape = DIK_ESCAPE;
+inline constexpr int key_backspace = DIK_BACK;
+inline constexpr int key_enter = DIK_RETURN;
+inline constexpr int key_n = DIK_N;
+inline constexpr int key_m = DIK_M;
 inline constexpr int key_any = -1;
 
+// The game's screen in pixels.
+inline constexpr int game_screen_width = 800;
+inline constexpr int game_screen_height = 600;
+
 // The figure is alive while it is above the bottom edge.
-inline bool player_alive() { return game.player.y < 600; }
+inline bool player_alive() { return game.player.y < game_screen_height; }
 
 // One more on a frame counter, held at the largest value it can take (after about 414 days
 // of frames at 60 a second) instead of running past it.

@@ -69,7 +69,7 @@ binary=$(dpkg -L zuvo | grep '^/usr/lib/games/zuvo/zuvo$')
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 say "the desktop entry starts: $exec_line"
 python3 "$root/tests/e2e/zuvo_e2e.py" --zuvo "$binary" --data /usr/share/games/zuvo \
-  --scenario package --exec "$exec_line"
+  --datagen "$build/tools/datagen/zuvo_datagen" --scenario package --exec "$exec_line"
 as_root dpkg -r zuvo
 trap - EXIT
 dpkg-query -W -f='${Status}' zuvo 2>/dev/null | grep -q "ok installed" && fail "zuvo still installed"

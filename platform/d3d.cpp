@@ -1,7 +1,8 @@
 // Direct3D 7 stand-in: the interface on the DirectDraw object and its one software device.
 #include "platform/d3d.h"
 
-#include "platform/d3d_raster.h"
+#include "platform/d3d_raster_private.h"
+#include "platform/ddraw_private.h"
 #include "platform/fault.h"
 
 namespace {
@@ -47,7 +48,8 @@ HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target
   *created = nullptr;
   if (fault_should_fail(FaultKey::d3d_create_device)) return DDERR_GENERIC;
   if (!(device == IID_IDirect3DRGBDevice)) return D3DERR_INVALID_DEVICE;
-  if (!target || target->owner() != owner_ || !(target->caps() & DDSCAPS_3DDEVICE)) return DDERR_INVALIDPARAMS;
+  if (!target || DirectDrawPrivate::surface_owner(*target) != owner_ ||
+      !(DirectDrawPrivate::surface_caps(*target) & DDSCAPS_3DDEVICE)) return DDERR_INVALIDPARAMS;
   *created = new IDirect3DDevice7(target);
   return D3D_OK;
 }
@@ -62,7 +64,7 @@ IDirect3DDevice7::~IDirect3DDevice7() {
 HRESULT IDirect3DDevice7::BeginScene() {
   if (fault_should_fail(FaultKey::d3d_begin_scene)) return DDERR_GENERIC;
   if (in_scene_) return D3DERR_SCENE_IN_SCENE;
-  if (target_->lost()) return DDERR_SURFACELOST;
+  if (DirectDrawPrivate::surface_lost(*target_)) return DDERR_SURFACELOST;
   in_scene_ = true;
   return D3D_OK;
 }
@@ -120,10 +122,12 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_form
   if (type != D3DPT_TRIANGLESTRIP || vertex_format != D3DFVF_TLVERTEX || (!vertices && count > 0))
     return DDERR_INVALIDPARAMS;
   if (!in_scene_) return D3DERR_SCENE_NOT_IN_SCENE;
-  if (target_->lost() || (texture_ && texture_->lost())) return DDERR_SURFACELOST;
-  PixelBuffer target = target_->pixel_buffer();
-  PixelBuffer texture = texture_ ? texture_->pixel_buffer() : PixelBuffer{};
-  raster_triangle_strip(target, texture_ ? &texture : nullptr, texture_ ? texture_->source_key() : nullptr,
+  if (DirectDrawPrivate::surface_lost(*target_) ||
+      (texture_ && DirectDrawPrivate::surface_lost(*texture_)))
+    return DDERR_SURFACELOST;
+  PixelBuffer target = DirectDrawPrivate::surface_pixels(*target_);
+  PixelBuffer texture = texture_ ? DirectDrawPrivate::surface_pixels(*texture_) : PixelBuffer{};
+  raster_triangle_strip(target, texture_ ? &texture : nullptr, texture_ ? DirectDrawPrivate::surface_source_key(*texture_) : nullptr,
                         states_, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count));
   return D3D_OK;
 }

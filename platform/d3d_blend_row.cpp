@@ -1,6 +1,6 @@
 // Row blending written for the vectoriser: byte lanes mixed in 16 bits, then a select of
 // whole pixels by the key; no call and no branch per pixel.
-#include "platform/d3d_blend_row.h"
+#include "platform/d3d_blend_row_private.h"
 
 #include <algorithm>
 #include <cstring>

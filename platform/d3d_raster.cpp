@@ -1,11 +1,11 @@
 // Triangle rasterising with a fast path for the screen-aligned, unscaled textured rectangle.
-#include "platform/d3d_raster.h"
+#include "platform/d3d_raster_private.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/d3d_blend_row.h"
-#include "platform/pixel_codec.h"
+#include "platform/d3d_blend_row_private.h"
+#include "platform/pixel_codec_private.h"
 
 namespace {
 struct Rgba {

@@ -1,6 +1,6 @@
 // The DirectDraw object: cooperative level and the exclusive window's activation, display
 // modes and their pixel formats, surface and palette creation, presentation of the primary.
-#include "platform/ddraw.h"
+#include "platform/ddraw_private.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/fault.h"
-#include "platform/user.h"
+#include "platform/user_private.h"
 
 namespace {
 constexpr int max_side = 16384;
@@ -49,7 +49,7 @@ class ExclusiveWatcher final : public WindowWatcher {
  public:
   explicit ExclusiveWatcher(IDirectDraw7* owner) : owner_(owner) {}
   void window_message(HWND, UINT message, WPARAM wparam, LPARAM) override {
-    if (message == WM_ACTIVATE) owner_->activation_changed(LOWORD(wparam) != WA_INACTIVE);
+    if (message == WM_ACTIVATE) DirectDrawPrivate::activation_changed(*owner_, LOWORD(wparam) != WA_INACTIVE);
   }
 
  private:
@@ -88,7 +88,7 @@ void convert_row(const std::uint8_t* row, std::uint32_t* out, int width, const P
   for (int x = 0; x < width; ++x) {
     const std::uint32_t v = pixel_load(row + x * bytes, bytes);
     if (f.bits == 8) {
-      const PALETTEENTRY* e = palette ? &palette->entries()[v] : nullptr;
+      const PALETTEENTRY* e = palette ? &DirectDrawPrivate::palette_entries(*palette)[v] : nullptr;
       out[x] = e ? (e->peRed << 16 | e->peGreen << 8 | e->peBlue) : (v << 16 | v << 8 | v);
     } else {
       out[x] = channel_to_8(v, f.red_mask) << 16 | channel_to_8(v, f.green_mask) << 8 |

@@ -144,12 +144,12 @@ class IDirectDrawPalette : public RefCounted<IDirectDrawPalette> {
   HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries);
   HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries);
 
-  // Platform-internal: the 256 entries.
-  const PALETTEENTRY* entries() const { return entries_; }
 
  private:
   friend class RefCounted<IDirectDrawPalette>;
   friend class IDirectDraw7;
+  friend struct DirectDrawPrivate;
+  const PALETTEENTRY* entries() const { return entries_; }
   IDirectDrawPalette() = default;
   PALETTEENTRY entries_[256] = {};
 };
@@ -203,18 +203,15 @@ class IDirectDrawSurface7 : public RefCounted<IDirectDrawSurface7> {
   // The attached palette with a reference added, or DDERR_NOPALETTEATTACHED.
   HRESULT GetPalette(IDirectDrawPalette** palette);
 
-  // Platform-internal, for the other services drawing on surfaces (Direct3D, sprites).
-  // The buffer's pointer stays valid until the next Flip, Restore or Release.
-  PixelBuffer pixel_buffer();
-  bool lost() const { return lost_; }
-  DWORD caps() const { return caps_; }
-  // The source colour key, or null when none is set.
-  const DDCOLORKEY* source_key() const { return has_key_ ? &key_ : nullptr; }
-  IDirectDraw7* owner() const { return owner_; }
 
  private:
   friend class RefCounted<IDirectDrawSurface7>;
   friend class IDirectDraw7;
+  friend struct DirectDrawPrivate;
+  PixelBuffer pixel_buffer();
+  bool lost() const { return lost_; }
+  DWORD caps() const { return caps_; }
+  const DDCOLORKEY* source_key() const { return has_key_ ? &key_ : nullptr; }
   IDirectDrawSurface7(IDirectDraw7* owner, DWORD caps, int width, int height,
                       const PixelFormat& format);
   ~IDirectDrawSurface7();
@@ -265,13 +262,12 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
                         void* outer);
   HRESULT RestoreAllSurfaces();
 
-  // Platform-internal.
-  const PixelFormat& display_format() const { return display_format_; }
-  bool in_foreground() const { return foreground_; }
-  void activation_changed(bool active);  // the exclusive window's WM_ACTIVATE
 
  private:
   friend class RefCounted<IDirectDraw7>;
+  friend struct DirectDrawPrivate;
+  bool in_foreground() const { return foreground_; }
+  void activation_changed(bool active);  // the exclusive window's WM_ACTIVATE
   friend class IDirectDrawSurface7;
   friend HRESULT DirectDrawCreateEx(GUID*, void**, const GUID&, void*);
   IDirectDraw7();
@@ -295,15 +291,3 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
 HRESULT DirectDrawCreateEx(GUID* driver, void** object, const GUID& iid, void* outer);
 using DirectDrawCreateExFunction = HRESULT (*)(GUID*, void**, const GUID&, void*);
 
-// Another interface that IDirectDraw7::QueryInterface hands out for `iid` (Direct3D
-// registers its own when its module is linked in). The factory adds its own references.
-using DirectDrawInterfaceFactory = HRESULT (*)(IDirectDraw7* owner, void** object);
-void directdraw_interface_register(const GUID& iid, DirectDrawInterfaceFactory factory);
-
-// The description of one of our pixel formats.
-DDPIXELFORMAT directdraw_pixel_format(const PixelFormat& format);
-
-// Tests: the pixel format that later display modes of `depth` bits take (15 and 16 bits:
-// 5-6-5 or 5-5-5; 24 and 32: red mask 0xFF0000 or 0xFF); the defaults come back on reset.
-void directdraw_mode_format_set(int depth, const PixelFormat& format);
-void directdraw_mode_formats_reset();

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/ddraw.h"
+#include "platform/ddraw_private.h"
 #include "platform/fault.h"
 #include "platform/pixel_kernels.h"
 
@@ -155,8 +155,8 @@ struct AreaCopy {
 
 HRESULT copy_area(IDirectDrawSurface7& dest_surface, const Area& dest,
                   IDirectDrawSurface7& source_surface, const Area& source, bool keyed) {
-  const PixelFormat format = dest_surface.pixel_buffer().format;
-  const DDCOLORKEY* key = keyed ? source_surface.source_key() : nullptr;
+  const PixelFormat format = DirectDrawPrivate::surface_pixels(dest_surface).format;
+  const DDCOLORKEY* key = keyed ? DirectDrawPrivate::surface_source_key(source_surface) : nullptr;
   const bool stretched = dest.width != source.width || dest.height != source.height;
   auto run = [&](const Area& from) {
     with_pixel_type(format.bits, [&](auto pixel) {
@@ -172,8 +172,10 @@ HRESULT copy_area(IDirectDrawSurface7& dest_surface, const Area& dest,
 
 HRESULT check_pair(IDirectDrawSurface7& dest, IDirectDrawSurface7* source) {
   if (!source) return DDERR_INVALIDPARAMS;
-  if (dest.lost() || source->lost()) return DDERR_SURFACELOST;
-  if (!same_format(dest.pixel_buffer().format, source->pixel_buffer().format))
+  if (DirectDrawPrivate::surface_lost(dest) || DirectDrawPrivate::surface_lost(*source))
+    return DDERR_SURFACELOST;
+  if (!same_format(DirectDrawPrivate::surface_pixels(dest).format,
+                   DirectDrawPrivate::surface_pixels(*source).format))
     return DDERR_INVALIDPIXELFORMAT;
   return DD_OK;
 }

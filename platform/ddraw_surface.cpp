@@ -2,7 +2,7 @@
 // restore, flipping, descriptions and palettes. Blits are in ddraw_blit.cpp.
 #include <algorithm>
 
-#include "platform/ddraw.h"
+#include "platform/ddraw_private.h"
 #include "platform/fault.h"
 #include "platform/gdi.h"
 

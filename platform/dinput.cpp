@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/dinput_devices.h"
+#include "platform/dinput_devices_private.h"
 #include "platform/fault.h"
 
 const GUID IID_IDirectInput7A{0x9A4CB684, 0x236D, 0x11D3, {0x8E, 0x9D, 0x00, 0xC0, 0x4F, 0x68, 0x44, 0xAE}};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "engine/input/key_codes.h"  // the key table is indexed by these codes
 #include "platform/events.h"
 #include "platform/ref_counted.h"
 #include "platform/win_types.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <bitset>
 
-#include "platform/dinput_devices.h"
+#include "platform/dinput_devices_private.h"
 
 namespace {
 constexpr int left_logo_key = 0xDB;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/dinput_devices.h"
+#include "platform/dinput_devices_private.h"
 
 namespace {
 class MouseDevice final : public IDirectInputDevice7 {

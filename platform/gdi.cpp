@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "platform/fault.h"
-#include "platform/gdi_dc.h"
-#include "platform/pixel_codec.h"
+#include "platform/gdi_private.h"
+#include "platform/pixel_codec_private.h"
 
 namespace {
 enum class ObjectKind { pen, brush, font };

@@ -98,6 +98,3 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 
-// Tests and tools: sees every text TextOutA draws, with its top-left corner and colour.
-using TextOutObserver = void (*)(int x, int y, COLORREF colour, const char* text, int length);
-void gdi_text_observer_set(TextOutObserver observer);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gdi_dc.h"
-#include "platform/pixel_codec.h"
+#include "platform/gdi_private.h"
+#include "platform/pixel_codec_private.h"
 
 namespace {
 // A shape is a run of covered pixels per row: x0 <= x < x1 for rows top <= y < bottom.

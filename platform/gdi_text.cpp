@@ -2,9 +2,9 @@
 // targets) from its glyphs baked at build time.
 #include <algorithm>
 
-#include "platform/font_glyphs.h"
-#include "platform/gdi_dc.h"
-#include "platform/pixel_codec.h"
+#include "platform/font_glyphs_private.h"
+#include "platform/gdi_private.h"
+#include "platform/pixel_codec_private.h"
 
 namespace {
 

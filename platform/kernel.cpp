@@ -1,6 +1,6 @@
 // Kernel services other than files: heaps that track their blocks, the module and library
 // registry, time and thread identity, the timer period and process exit.
-#include "platform/kernel.h"
+#include "platform/kernel_private.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/fault.h"
-#include "platform/libraries.h"
+#include "platform/libraries_private.h"
 
 // ---- Heaps ----
 

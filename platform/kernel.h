@@ -16,7 +16,6 @@ void* HeapReAlloc(HANDLE heap, DWORD flags, void* block, std::size_t bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, void* block);
 std::size_t HeapSize(HANDLE heap, DWORD flags, const void* block);
 BOOL HeapDestroy(HANDLE heap);
-std::size_t heap_block_count(HANDLE heap);  // blocks not yet freed (tests)
 
 // Files.
 inline constexpr DWORD GENERIC_READ = 0x80000000;
@@ -47,14 +46,11 @@ DWORD GetFileSize(HANDLE file, DWORD* size_high);
 BOOL CloseHandle(HANDLE object);
 
 // Modules and the library registry. The platform's own services (DDRAW.DLL, DINPUT.DLL,
-// DSOUND.DLL) are found here by name, case-insensitively; a library marked missing fails
-// to load, as on a machine without it.
+// DSOUND.DLL) are found here by name, case-insensitively.
 HMODULE GetModuleHandleA(const char* module_name);
 HMODULE LoadLibraryA(const char* name);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
-void library_set_missing(const char* name, bool missing);
-int library_load_count(const char* name);  // loads not yet freed (tests)
 
 // Time and identity, from the current backend (a monotonic clock when none is set).
 DWORD GetTickCount();
@@ -63,7 +59,6 @@ inline constexpr UINT TIMERR_NOERROR = 0;
 inline constexpr UINT TIMERR_NOCANDO = 97;
 UINT timeBeginPeriod(UINT period_ms);
 UINT timeEndPeriod(UINT period_ms);
-int timer_period_count();  // periods begun and not yet ended (tests)
 
 // Ends the process with `exit_code`.
 [[noreturn]] void ExitProcess(UINT exit_code);

@@ -1,5 +1,5 @@
 // The table of built-in libraries: each service adds its create entry here.
-#include "platform/libraries.h"
+#include "platform/libraries_private.h"
 
 #include "platform/ddraw.h"
 #include "platform/dinput.h"

@@ -1,5 +1,5 @@
 // Colour and pixel conversions by channel masks.
-#include "platform/pixel_codec.h"
+#include "platform/pixel_codec_private.h"
 
 #include <bit>
 

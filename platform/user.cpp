@@ -1,6 +1,6 @@
 // Window classes, windows, showing them on the backend, the cursor count and clip,
 // painting and icons.
-#include "platform/user.h"
+#include "platform/user_private.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/fault.h"
-#include "platform/user_window.h"
+#include "platform/user_window_private.h"
 
 struct Icon {
   int number;

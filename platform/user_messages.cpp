@@ -5,7 +5,7 @@
 #include "platform/events.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "platform/user_window.h"
+#include "platform/user_window_private.h"
 
 namespace {
 std::deque<MSG>& queue() {

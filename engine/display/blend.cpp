@@ -46,7 +46,7 @@ std::intptr_t blend_create(std::intptr_t number, std::intptr_t sprite_number) {
   auto* record = static_cast<BlendedSprite*>(table_slot(state.table, number));
   if (!record) return 0;
   const Sprite* sprite = sprite_get(sprite_number);
-  if (!sprite || !(sprite->flags & 4)) {
+  if (!sprite || !(sprite->flags & sprite_flag_texture)) {
     // A numbered slot stays empty (zeroed); an automatic node must not stay in the chain.
     if (number == -1) table_release(state.table, reinterpret_cast<std::intptr_t>(record));
     return 0;

@@ -22,7 +22,6 @@ struct SpriteModule {
 SpriteModule module;
 
 constexpr int sprite_table_step = 64;
-constexpr std::int32_t flag_texture = 4;
 
 // A whole file read into one block of the object heap.
 struct FileImage {
@@ -58,7 +57,7 @@ IDirectDrawSurface7* surface_create(const BmpPicture& picture, std::int32_t flag
   desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.dwWidth = static_cast<DWORD>(picture.width);
   desc.dwHeight = static_cast<DWORD>(picture.height);
-  desc.ddsCaps.dwCaps = (flags & flag_texture) ? DDSCAPS_TEXTURE : DDSCAPS_OFFSCREENPLAIN;
+  desc.ddsCaps.dwCaps = (flags & sprite_flag_texture) ? DDSCAPS_TEXTURE : DDSCAPS_OFFSCREENPLAIN;
   IDirectDrawSurface7* surface = nullptr;
   return SUCCEEDED(directdraw->CreateSurface(&desc, &surface, nullptr)) ? surface : nullptr;
 }

@@ -13,13 +13,16 @@ void image_decoders_init();
 // Nonzero on success.
 int sprites_init();
 bool sprites_started();
+// Flags of sprite_load: a texture surface, which a blended sprite is made from (without it,
+// a plain off-screen one).
+inline constexpr std::int32_t sprite_flag_texture = 4;
+
 // Loads sprite `number` (-1: an automatic one) from a BMP file, converted to the open
-// screen's format, with the default key colour. Flags 4 makes a texture surface (for a
-// blended sprite), 0 a plain off-screen one. Result: the surface (for a number) or the new
-// handle (for -1); 0 on failure. A file that cannot be opened or read keeps an old sprite
-// of that number; any later failure (not a BMP the decoder takes, no open screen or a depth
-// the picture does not convert to, surface or lock refused, among them any picture over
-// 16 384 pixels a side) leaves the number empty.
+// screen's format, with the default key colour, on the surface `flags` ask for. Result: the
+// surface (for a number) or the new handle (for -1); 0 on failure. A file that cannot be
+// opened or read keeps an old sprite of that number; any later failure (not a BMP the
+// decoder takes, no open screen or a depth the picture does not convert to, surface or lock
+// refused, among them any picture over 16 384 pixels a side) leaves the number empty.
 std::intptr_t sprite_load(std::intptr_t number, const char* file_name, std::int32_t flags);
 // Releases the sprite's surface and backup and empties its number; nothing without a sprite.
 void sprite_free(std::intptr_t number);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "input/key_codes.h"
 #include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/kernel.h"
@@ -21,7 +22,6 @@ Keyboard keyboard;
 
 constexpr int key_count = 256;
 constexpr BYTE key_held = 0x80;
-constexpr int key_escape = 1;
 // In front only, other programs keep the keyboard, the logo keys are off.
 constexpr DWORD keyboard_level = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY;
 
@@ -40,7 +40,7 @@ const DIOBJECTDATAFORMAT* key_objects_build() {
 // state (it is not acquired while the game is in the background): every screen of the game
 // ends on Escape.
 bool escape_forced(int code) {
-  return window_state().close_requested && (code == key_escape || code == -1);
+  return window_state().close_requested && (code == DIK_ESCAPE || code == -1);
 }
 
 void device_forget() {

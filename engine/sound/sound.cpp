@@ -13,7 +13,6 @@ constexpr int table_step = 64;
 constexpr DWORD sound_buffer_flags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
                                      DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS |
                                      DSBCAPS_GETCURRENTPOSITION2;
-constexpr int decoder_flag = 1;
 
 ObjectTable* sounds = nullptr;
 IDirectSound* direct_sound = nullptr;
@@ -113,7 +112,7 @@ std::intptr_t sound_load(std::intptr_t number, const char* file_name, int flags)
   std::intptr_t result = 0;
   const DWORD size = GetFileSize(file, nullptr);
   // No sound decoder is registered, so a decoder load finds none.
-  if (!(flags & decoder_flag) && size != INVALID_FILE_SIZE) {
+  if (!(flags & sound_flag_decoder) && size != INVALID_FILE_SIZE) {
     if (void* block = HeapAlloc(runtime_object_heap(), 0, size ? size : 1)) {
       DWORD read = 0;
       if (ReadFile(file, block, size, &read, nullptr))
@@ -170,8 +169,8 @@ std::intptr_t sound_play(std::intptr_t number, int mode) {
   auto* sound = sounds ? static_cast<SoundRecord*>(table_get(sounds, number)) : nullptr;
   if (!sound) return 0;
   if (play_observer) play_observer(number, mode);
-  const DWORD loop_flag = (mode & SOUND_LOOP) ? DSBPLAY_LOOPING : 0;
-  if (mode & SOUND_NEW_CHANNEL) return channel_play(*sound, loop_flag);
+  const DWORD loop_flag = (mode & sound_mode_loop) ? DSBPLAY_LOOPING : 0;
+  if (mode & sound_mode_new_channel) return channel_play(*sound, loop_flag);
   sound->buffer->Stop();
   sound->buffer->SetCurrentPosition(0);
   return sound->buffer->Play(0, 0, loop_flag) == DS_OK ? 1 : 0;

@@ -10,8 +10,11 @@
 // a failed start leaves nothing half made, so a later call tries again.
 int sound_init();
 
-// Loads the WAV file `file_name` as sound `number` (-1: an automatic number). Flags bit 1
-// asks for a sound decoder, of which there are none: such a load fails. 0 on failure; the
+// Flags of sound_load: asks for a sound decoder, of which there are none.
+inline constexpr int sound_flag_decoder = 1;
+
+// Loads the WAV file `file_name` as sound `number` (-1: an automatic number). With
+// sound_flag_decoder the load fails. 0 on failure; the
 // automatic number for -1; otherwise non-zero.
 std::intptr_t sound_load(std::intptr_t number, const char* file_name, int flags);
 
@@ -30,10 +33,10 @@ void sound_free(std::intptr_t number);
 void sound_end();
 
 // Mode bits of sound_play.
-inline constexpr int SOUND_LOOP = 1;
-inline constexpr int SOUND_NEW_CHANNEL = 2;
+inline constexpr int sound_mode_loop = 1;
+inline constexpr int sound_mode_new_channel = 2;
 
-// Without SOUND_NEW_CHANNEL: restarts the sound's own buffer from its beginning, once or
+// Without sound_mode_new_channel: restarts the sound's own buffer from its beginning, once or
 // looping; 1 when it plays, else 0. With it: first releases the sound's finished channels,
 // then plays a new duplicate of the buffer alongside every other play; the address of the
 // channel's record, or 0. 0 for a number without a sound.

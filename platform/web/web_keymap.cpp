@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "platform/key_letters.h"
+#include "engine/input/key_codes.h"
+#include "platform/key_letters_private.h"
 
 namespace {
 struct KeyPair {
@@ -13,34 +14,34 @@ struct KeyPair {
 
 // The same keys and codes as the SDL backend's table, by the browser's key names.
 constexpr KeyPair pairs[] = {
-    {"Escape", 0x01}, {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04},
-    {"Digit4", 0x05}, {"Digit5", 0x06}, {"Digit6", 0x07}, {"Digit7", 0x08},
-    {"Digit8", 0x09}, {"Digit9", 0x0A}, {"Digit0", 0x0B}, {"Minus", 0x0C},
-    {"Equal", 0x0D}, {"Backspace", 0x0E}, {"Tab", 0x0F}, {"KeyQ", 0x10},
-    {"KeyW", 0x11}, {"KeyE", 0x12}, {"KeyR", 0x13}, {"KeyT", 0x14},
-    {"KeyY", 0x15}, {"KeyU", 0x16}, {"KeyI", 0x17}, {"KeyO", 0x18},
-    {"KeyP", 0x19}, {"BracketLeft", 0x1A}, {"BracketRight", 0x1B}, {"Enter", 0x1C},
-    {"ControlLeft", 0x1D}, {"KeyA", 0x1E}, {"KeyS", 0x1F}, {"KeyD", 0x20},
-    {"KeyF", 0x21}, {"KeyG", 0x22}, {"KeyH", 0x23}, {"KeyJ", 0x24},
-    {"KeyK", 0x25}, {"KeyL", 0x26}, {"Semicolon", 0x27}, {"Quote", 0x28},
-    {"Backquote", 0x29}, {"ShiftLeft", 0x2A}, {"Backslash", 0x2B}, {"KeyZ", 0x2C},
-    {"KeyX", 0x2D}, {"KeyC", 0x2E}, {"KeyV", 0x2F}, {"KeyB", 0x30},
-    {"KeyN", 0x31}, {"KeyM", 0x32}, {"Comma", 0x33}, {"Period", 0x34},
-    {"Slash", 0x35}, {"ShiftRight", 0x36}, {"NumpadMultiply", 0x37}, {"AltLeft", 0x38},
-    {"Space", 0x39}, {"CapsLock", 0x3A}, {"F1", 0x3B}, {"F2", 0x3C},
-    {"F3", 0x3D}, {"F4", 0x3E}, {"F5", 0x3F}, {"F6", 0x40},
-    {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
-    {"NumLock", 0x45}, {"ScrollLock", 0x46}, {"Numpad7", 0x47}, {"Numpad8", 0x48},
-    {"Numpad9", 0x49}, {"NumpadSubtract", 0x4A}, {"Numpad4", 0x4B}, {"Numpad5", 0x4C},
-    {"Numpad6", 0x4D}, {"NumpadAdd", 0x4E}, {"Numpad1", 0x4F}, {"Numpad2", 0x50},
-    {"Numpad3", 0x51}, {"Numpad0", 0x52}, {"NumpadDecimal", 0x53}, {"IntlBackslash", 0x56},
-    {"F11", 0x57}, {"F12", 0x58}, {"F13", 0x64}, {"F14", 0x65},
-    {"F15", 0x66}, {"NumpadEqual", 0x8D}, {"NumpadEnter", 0x9C}, {"ControlRight", 0x9D},
-    {"NumpadDivide", 0xB5}, {"PrintScreen", 0xB7}, {"AltRight", 0xB8}, {"Pause", 0xC5},
-    {"Home", 0xC7}, {"ArrowUp", 0xC8}, {"PageUp", 0xC9}, {"ArrowLeft", 0xCB},
-    {"ArrowRight", 0xCD}, {"End", 0xCF}, {"ArrowDown", 0xD0}, {"PageDown", 0xD1},
-    {"Insert", 0xD2}, {"Delete", 0xD3}, {"MetaLeft", 0xDB}, {"MetaRight", 0xDC},
-    {"ContextMenu", 0xDD},
+    {"Escape", DIK_ESCAPE}, {"Digit1", DIK_1}, {"Digit2", DIK_2}, {"Digit3", DIK_3},
+    {"Digit4", DIK_4}, {"Digit5", DIK_5}, {"Digit6", DIK_6}, {"Digit7", DIK_7}, {"Digit8", DIK_8},
+    {"Digit9", DIK_9}, {"Digit0", DIK_0}, {"Minus", DIK_MINUS}, {"Equal", DIK_EQUALS},
+    {"Backspace", DIK_BACK}, {"Tab", DIK_TAB}, {"KeyQ", DIK_Q}, {"KeyW", DIK_W}, {"KeyE", DIK_E},
+    {"KeyR", DIK_R}, {"KeyT", DIK_T}, {"KeyY", DIK_Y}, {"KeyU", DIK_U}, {"KeyI", DIK_I},
+    {"KeyO", DIK_O}, {"KeyP", DIK_P}, {"BracketLeft", DIK_LBRACKET}, {"BracketRight", DIK_RBRACKET},
+    {"Enter", DIK_RETURN}, {"ControlLeft", DIK_LCONTROL}, {"KeyA", DIK_A}, {"KeyS", DIK_S},
+    {"KeyD", DIK_D}, {"KeyF", DIK_F}, {"KeyG", DIK_G}, {"KeyH", DIK_H}, {"KeyJ", DIK_J},
+    {"KeyK", DIK_K}, {"KeyL", DIK_L}, {"Semicolon", DIK_SEMICOLON}, {"Quote", DIK_APOSTROPHE},
+    {"Backquote", DIK_GRAVE}, {"ShiftLeft", DIK_LSHIFT}, {"Backslash", DIK_BACKSLASH},
+    {"KeyZ", DIK_Z}, {"KeyX", DIK_X}, {"KeyC", DIK_C}, {"KeyV", DIK_V}, {"KeyB", DIK_B},
+    {"KeyN", DIK_N}, {"KeyM", DIK_M}, {"Comma", DIK_COMMA}, {"Period", DIK_PERIOD},
+    {"Slash", DIK_SLASH}, {"ShiftRight", DIK_RSHIFT}, {"NumpadMultiply", DIK_MULTIPLY},
+    {"AltLeft", DIK_LMENU}, {"Space", DIK_SPACE}, {"CapsLock", DIK_CAPITAL}, {"F1", DIK_F1},
+    {"F2", DIK_F2}, {"F3", DIK_F3}, {"F4", DIK_F4}, {"F5", DIK_F5}, {"F6", DIK_F6}, {"F7", DIK_F7},
+    {"F8", DIK_F8}, {"F9", DIK_F9}, {"F10", DIK_F10}, {"NumLock", DIK_NUMLOCK},
+    {"ScrollLock", DIK_SCROLL}, {"Numpad7", DIK_NUMPAD7}, {"Numpad8", DIK_NUMPAD8},
+    {"Numpad9", DIK_NUMPAD9}, {"NumpadSubtract", DIK_SUBTRACT}, {"Numpad4", DIK_NUMPAD4},
+    {"Numpad5", DIK_NUMPAD5}, {"Numpad6", DIK_NUMPAD6}, {"NumpadAdd", DIK_ADD},
+    {"Numpad1", DIK_NUMPAD1}, {"Numpad2", DIK_NUMPAD2}, {"Numpad3", DIK_NUMPAD3},
+    {"Numpad0", DIK_NUMPAD0}, {"NumpadDecimal", DIK_DECIMAL}, {"IntlBackslash", DIK_OEM_102},
+    {"F11", DIK_F11}, {"F12", DIK_F12}, {"F13", DIK_F13}, {"F14", DIK_F14}, {"F15", DIK_F15},
+    {"NumpadEqual", DIK_NUMPADEQUALS}, {"NumpadEnter", DIK_NUMPADENTER},
+    {"ControlRight", DIK_RCONTROL}, {"NumpadDivide", DIK_DIVIDE}, {"PrintScreen", DIK_SYSRQ},
+    {"AltRight", DIK_RMENU}, {"Pause", DIK_PAUSE}, {"Home", DIK_HOME}, {"ArrowUp", DIK_UP},
+    {"PageUp", DIK_PRIOR}, {"ArrowLeft", DIK_LEFT}, {"ArrowRight", DIK_RIGHT}, {"End", DIK_END},
+    {"ArrowDown", DIK_DOWN}, {"PageDown", DIK_NEXT}, {"Insert", DIK_INSERT}, {"Delete", DIK_DELETE},
+    {"MetaLeft", DIK_LWIN}, {"MetaRight", DIK_RWIN}, {"ContextMenu", DIK_APPS},
 };
 
 }  // namespace

@@ -38,25 +38,25 @@ def button_box(name, margin=2):
 
 
 class Looks:
-    """The generated pictures the screens are built from."""
+    """The generated pictures the screens are built from; files maps what each picture is to
+    its file (assets.asset_files)."""
 
-    def __init__(self, data):
-        def read(name):
-            return pictures.bmp_read(os.path.join(data, name))
+    def __init__(self, data, files):
+        def read(what):
+            return pictures.bmp_read(os.path.join(data, files[what]))
 
-        self.menu = read("hintergrund.bmp")
-        self.records = read("hintergrundrecords.bmp")
-        self.backdrop = read("hinter.bmp")
-        self.lava = read("lava.bmp")
-        self.button = read("button.bmp")
-        self.marker = read("stick.bmp")
+        self.menu = read("menu background")
+        self.records = read("records background")
+        self.backdrop = read("backdrop")
+        self.lava = read("lava front")
+        self.button = read("button")
+        self.marker = read("hover marker")
         # Texts may lie over much of a floor: every row is searched, less must agree.
-        floor = read("fllor1.bmp")
+        floor = read("floor look 1")
         self.floor = pictures.SpriteFinder(floor, 0.6, range(floor.height))
         # Falling and rising, facing left and right.
-        self.figures = {name: pictures.SpriteFinder(read(file)) for name, file in (
-            ("falling left", "typ.bmp"), ("falling right", "typrechts.bmp"),
-            ("rising right", "typrechtsoben.bmp"), ("rising left", "typlinkssoben.bmp"))}
+        self.figures = {name: pictures.SpriteFinder(read("figure " + name)) for name in (
+            "falling left", "falling right", "rising right", "rising left")}
 
     # Menus ----------------------------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 """End-to-end test: the real zuvo executable, played on a private X server as a person plays
 it, and checked only from outside: screen pictures, record files, exit code, recorded sound.
 
-  zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --scenario SCENARIO [--keep DIR]
+  zuvo_e2e.py --zuvo BUILD/zuvo --data BUILD/data --datagen BUILD/tools/datagen/zuvo_datagen
+              --scenario SCENARIO [--keep DIR]
   zuvo_e2e.py ... --scenario installed --cmake CMAKE --build BUILD
   zuvo_e2e.py ... --scenario package --exec "EXEC LINE"
 
@@ -57,6 +58,7 @@ import tempfile
 
 import audio
 import screens
+from assets import asset_files
 from digits import DigitReader, similarity
 from play import PLAY_Y, Play, check, focus_taken, log
 from session import Session, data_copy
@@ -182,11 +184,11 @@ def check_records_screen(s, looks, reader, best):
     s.wait_screen("the main menu", looks.is_menu)
 
 
-def check_audio(s, marks):
+def check_audio(s, marks, files):
     """Music from start to end; the bounce in play and never in the menus; the fall at the
     end of the run."""
-    bounce = audio.wav_samples(os.path.join(s.data, "Dops.wav"))
-    fall = audio.wav_samples(os.path.join(s.data, "tot.wav"))[:audio.ANALYSIS_RATE // 4]
+    bounce = audio.wav_samples(os.path.join(s.data, files["bounce"]))
+    fall = audio.wav_samples(os.path.join(s.data, files["fall"]))[:audio.ANALYSIS_RATE // 4]
     everything = audio.recording(s.audio_path, marks["menu"], marks["end"])
     quietest = audio.quietest_second(everything)
     log(f"audio: {len(everything) / audio.ANALYSIS_RATE:.1f} s recorded after the menu showed, "
@@ -281,7 +283,7 @@ def play_through(args, looks, reader, workdir):
         escape_ends(s, "in the main menu")
         marks["end"] = s.audio_written()
         check_record_files(s, best)
-        check_audio(s, marks)
+        check_audio(s, marks, args.files)
 
 
 def pointing(args, looks, reader, workdir):
@@ -326,8 +328,8 @@ def installed(args, looks, reader, workdir):
     subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
     share = os.path.join(prefix, "share", "games", "zuvo")
-    generated = sorted(name for name in os.listdir(args.data) if name.endswith((".bmp", ".wav")))
-    check(sorted(os.listdir(share)) == generated, "the data is installed under share/games/zuvo")
+    check(sorted(os.listdir(share)) == sorted(args.files.values()),
+          "the data is installed under share/games/zuvo")
     launched(args, looks, reader, workdir, [os.path.join(prefix, "games", "zuvo")], share)
 
 
@@ -373,6 +375,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
+    parser.add_argument("--datagen", required=True,
+                        help="the data generator, which lists the game's files (--list)")
     parser.add_argument("--scenario", default="play",
                         choices=("play", "focus", "close", "sigterm", "pointer", "elsewhere",
                                  "installed", "package"))
@@ -388,7 +392,8 @@ def main():
         shutil.rmtree(args.keep, ignore_errors=True)
         os.makedirs(args.keep)
     workdir = args.keep or tempfile.mkdtemp(prefix="zuvo-e2e-")
-    looks = screens.Looks(args.data)
+    args.files = asset_files(args.datagen)
+    looks = screens.Looks(args.data, args.files)
     passed = False
     try:
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))

@@ -5,7 +5,7 @@
 #include "bmp_fixture.h"
 #include "display/blend_private.h"
 #include "display_fixture.h"
-#include "platform/d3d_raster.h"
+#include "platform/d3d_raster_private.h"
 #include "platform/fault.h"
 #include "tests/platform/pixel_canvas.h"
 
@@ -136,9 +136,9 @@ class BlendTest : public DisplayTest {
     sprite_set_key_colour(-1, rgb(255, 0, 255));
     bytes_write(path("lava.bmp"), bmp_24(4, 2, texel));
     bytes_write(path("wide.bmp"), bmp_24(100, 20, [](int, int) { return 0x00FF00u; }));
-    ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), 4), 0);
+    ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), sprite_flag_texture), 0);
     ASSERT_NE(sprite_load(3, path("lava.bmp").c_str(), 0), 0);
-    ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), 4), 0);
+    ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), sprite_flag_texture), 0);
     ASSERT_NE(blend_create(0, 12), 0);
     ASSERT_NE(blend_create(1, 14), 0);
     screen_clear(static_cast<Colour>(background));
@@ -146,11 +146,11 @@ class BlendTest : public DisplayTest {
 
   // The back buffer's pixel as 0x00BBGGRR.
   std::uint32_t colour(int x, int y) {
-    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    PixelBuffer buffer = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
     return pixel_to_colour(buffer.format, pixel_read(buffer, x, y));
   }
   int changed() {
-    PixelBuffer buffer = screen_state().back_buffer->pixel_buffer();
+    PixelBuffer buffer = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
     std::uint32_t fill = pixel_from_colour(buffer.format, background);
     int count = 0;
     for (int y = 0; y < 600; ++y)
@@ -227,7 +227,7 @@ TEST_F(BlendTest, NoSceneWhileTheDisplayIsLostAndANewDeviceAfterReopening) {
   EXPECT_EQ(colour(0, 0), 0x00FF00u);
 
   ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);  // frees the sprites and the device
-  ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), 4), 0);
+  ASSERT_NE(sprite_load(14, path("wide.bmp").c_str(), sprite_flag_texture), 0);
   ASSERT_NE(blend_create(1, 14), 0);
   screen_clear(static_cast<Colour>(background));
   show(1, 5, 5, 255);

@@ -10,9 +10,10 @@
 #include "display/sprite_private.h"
 #include "window/window_private.h"
 #include "engine.h"
-#include "platform/ddraw.h"
+#include "platform/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/user.h"
+#include "platform/kernel_private.h"
+#include "platform/user_private.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 class DisplayTest : public RuntimeTest {

@@ -215,7 +215,7 @@ class DrawingFrameTest : public DisplayTest {
     bytes_write(path("lava.bmp"), bmp_24(900, 50, [](int x, int y) {
                   return (x / 40 + y / 10) % 3 == 0 ? 0xFF00FFu : 0x0010A0F0u + 0x000300u * (y % 16);
                 }));
-    ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), 4), 0);
+    ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), sprite_flag_texture), 0);
     ASSERT_NE(blend_create(0, 12), 0);
   }
 };

@@ -3,14 +3,16 @@
 #include <climits>
 #include <optional>
 
+#include "input/key_codes.h"
 #include "input_fixture.h"
 #include "platform/fault.h"
-#include "platform/kernel.h"
+#include "platform/kernel_private.h"
 
 namespace {
 using KeyboardTest = InputTest;
 
-constexpr int escape = 1, letter_a = 30, up_arrow = 0xC8, keypad_enter = 0x9C;
+constexpr int escape = DIK_ESCAPE, letter_a = DIK_A, up_arrow = DIK_UP,
+              keypad_enter = DIK_NUMPADENTER;
 
 TEST_F(KeyboardTest, NothingIsDownBeforeTheFirstPoll) {
   send({key(true, escape), key(true, letter_a)});

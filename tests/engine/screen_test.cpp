@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "input/key_codes.h"
 #include "platform/fault.h"
 #include "platform/gdi.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel_private.h"
+#include "platform/user_private.h"
 
 namespace {
 // The first pixel of a surface, as its bytes read little-endian.
@@ -187,8 +188,8 @@ TEST_F(ScreenLossTest, ReactivationRestoresModeSurfacesAndSpritesThenPresentsNex
 }
 
 TEST_F(ScreenLossTest, AltReleaseCopiesSpritesOnceBeforeTheLoss) {
-  send({EventKind::key_down, 0x38, 0, 0});
-  send({EventKind::key_up, 0x38, 0, 0});
+  send({EventKind::key_down, DIK_LMENU, 0, 0});
+  send({EventKind::key_up, DIK_LMENU, 0, 0});
   screen_flip();
   void* const copy = sprite->backup;
   ASSERT_NE(copy, nullptr);

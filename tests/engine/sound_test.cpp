@@ -126,7 +126,7 @@ class SoundTest : public RuntimeTest {
 
 TEST_F(SoundTest, LoopKeepsSoundingPastItsEnd) {
   ASSERT_NE(load(2, tone(100, 3000)), 0);
-  EXPECT_EQ(sound_play(2, 1), 1);
+  EXPECT_EQ(sound_play(2, sound_mode_loop), 1);
   for (int level : render(1000)) ASSERT_EQ(level, 3000);
 }
 
@@ -151,18 +151,18 @@ TEST_F(SoundTest, PlayingAgainRestartsFromTheStartWithoutDoubling) {
 
 TEST_F(SoundTest, LoopThenOncePlayEndsTheLoop) {
   ASSERT_NE(load(1, tone(100, 3000)), 0);
-  sound_play(1, 1);
+  sound_play(1, sound_mode_loop);
   render(250);
-  sound_play(1, 0);
+  sound_play(1);
   EXPECT_EQ(sounding(render(400)), 100);
 }
 
 TEST_F(SoundTest, ChannelsOverlapLeaveTheOwnBufferAloneAndGoOnceFinished) {
   const std::intptr_t handle = load(-1, tone(100, 1000));
   ASSERT_NE(handle, 0);
-  sound_play(handle, 1);  // the own buffer loops throughout
+  sound_play(handle, sound_mode_loop);  // the own buffer loops throughout
   std::intptr_t slots[3];
-  for (std::intptr_t& slot : slots) slot = sound_play(handle, 2);
+  for (std::intptr_t& slot : slots) slot = sound_play(handle, sound_mode_new_channel);
   for (std::intptr_t slot : slots) ASSERT_NE(slot, 0);
   EXPECT_EQ(channels(handle).size(), 3u);
   const auto mixed = render(150);
@@ -171,14 +171,15 @@ TEST_F(SoundTest, ChannelsOverlapLeaveTheOwnBufferAloneAndGoOnceFinished) {
   EXPECT_EQ(mixed[100], 1000);  // the channels ended, the loop goes on
   EXPECT_EQ(mixed[149], 1000);
 
-  const std::intptr_t fourth = sound_play(handle, 3);  // cleans first, then adds a looping one
+  // Cleans first, then adds a looping one.
+  const std::intptr_t fourth = sound_play(handle, sound_mode_loop | sound_mode_new_channel);
   ASSERT_NE(fourth, 0);
   const auto left = channels(handle);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(reinterpret_cast<std::intptr_t>(*reinterpret_cast<IDirectSoundBuffer**>(fourth)),
             reinterpret_cast<std::intptr_t>(left[0]));
   render(300);
-  EXPECT_NE(sound_play(handle, 2), 0);  // the looping channel stays
+  EXPECT_NE(sound_play(handle, sound_mode_new_channel), 0);  // the looping channel stays
   EXPECT_EQ(channels(handle).size(), 2u);
   EXPECT_EQ(render(1)[0], 3000);
 }
@@ -186,14 +187,14 @@ TEST_F(SoundTest, ChannelsOverlapLeaveTheOwnBufferAloneAndGoOnceFinished) {
 TEST_F(SoundTest, FailedDuplicateLeavesNoChannelBehind) {
   const std::intptr_t handle = load(-1, tone(100, 1000));
   fault_fail_next(FaultKey::dsound_duplicate_sound_buffer, 1);
-  EXPECT_EQ(sound_play(handle, 2), 0);
+  EXPECT_EQ(sound_play(handle, sound_mode_new_channel), 0);
   EXPECT_TRUE(channels(handle).empty());
-  EXPECT_NE(sound_play(handle, 2), 0);
+  EXPECT_NE(sound_play(handle, sound_mode_new_channel), 0);
 }
 
 TEST_F(SoundTest, NumbersWithoutASoundPlayNothing) {
   EXPECT_EQ(sound_play(7), 0);
-  EXPECT_EQ(sound_play(7, 2), 0);
+  EXPECT_EQ(sound_play(7, sound_mode_new_channel), 0);
   EXPECT_EQ(sound_play(-1), 0);
   sound_free(7);
   ASSERT_NE(load(7, tone(10, 1)), 0);
@@ -306,7 +307,8 @@ TEST_F(SoundTest, LoadsFilesAndRefusesDecoderLoads) {
 
   EXPECT_EQ(sound_load(0, path("missing.wav").c_str(), 0), 0);
   EXPECT_NE(sound_load(0, name.c_str(), 0), 0);
-  EXPECT_EQ(sound_load(0, name.c_str(), 1), 0);  // no decoder: the loaded sound stays
+  // No decoder: the loaded sound stays.
+  EXPECT_EQ(sound_load(0, name.c_str(), sound_flag_decoder), 0);
   sound_play(0);
   EXPECT_EQ(render(1)[0], 2500);
 }
@@ -335,9 +337,9 @@ TEST_F(SoundTest, FailedStartsLeaveNothingBehind) {
 TEST_F(SoundTest, EndFreesEverySoundAndItsChannels) {
   ASSERT_NE(load(0, tone(100, 1000)), 0);
   const std::intptr_t handle = load(-1, tone(100, 1000));
-  sound_play(0, 1);
-  sound_play(handle, 3);
-  sound_play(handle, 2);
+  sound_play(0, sound_mode_loop);
+  sound_play(handle, sound_mode_loop | sound_mode_new_channel);
+  sound_play(handle, sound_mode_new_channel);
   sound_end();
   EXPECT_EQ(library_load_count("DSOUND.DLL"), 0);
   EXPECT_EQ(sound_play(0), 0);

@@ -13,8 +13,9 @@
 #include "display/screen_private.h"
 #include "window/window_private.h"
 #include "engine.h"
+#include "platform/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/pixel_codec.h"
+#include "platform/pixel_codec_private.h"
 #include "core/colour.h"
 #include "tests/engine/core/runtime_fixture.h"
 
@@ -91,17 +92,17 @@ class SpriteTest : public RuntimeTest {
 
 TEST_F(SpriteTest, LoadConvertsToTheScreenAndKeepsSizeAndFlags) {
   const std::string name = file("a.bmp", bmp_24(3, 2, [](int x, int y) { return rgb(x, y, 7); }));
-  const std::intptr_t surface = sprite_load(4, name.c_str(), 4);
+  const std::intptr_t surface = sprite_load(4, name.c_str(), sprite_flag_texture);
   ASSERT_NE(surface, 0);
   EXPECT_EQ(surface, reinterpret_cast<std::intptr_t>(sprite_get(4)->surface));
   EXPECT_EQ(sprite_width(4), 3);
   EXPECT_EQ(sprite_height(4), 2);
-  EXPECT_EQ(sprite_get(4)->surface->caps() & DDSCAPS_TEXTURE, DDSCAPS_TEXTURE);
+  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(4)->surface) & DDSCAPS_TEXTURE, DDSCAPS_TEXTURE);
   EXPECT_EQ(
       surface_pixels(sprite_get(4)->surface),
       (std::vector<std::uint32_t>{0x000007, 0x010007, 0x020007, 0x000107, 0x010107, 0x020107}));
   ASSERT_NE(sprite_load(5, name.c_str(), 0), 0);
-  EXPECT_EQ(sprite_get(5)->surface->caps() & DDSCAPS_OFFSCREENPLAIN, DDSCAPS_OFFSCREENPLAIN);
+  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(5)->surface) & DDSCAPS_OFFSCREENPLAIN, DDSCAPS_OFFSCREENPLAIN);
 }
 
 TEST_F(SpriteTest, ReloadReplacesAndAMissingFileKeepsTheOldSprite) {
@@ -248,7 +249,7 @@ TEST_F(SpriteTest, TouchAndBlitsCompareTheKeyInTheColourBitsOnly) {
   surface->Unlock(nullptr);
   screen_clear(rgb(0, 0, 255));
   sprite_show_keyed(1, 0, 0);
-  const PixelBuffer screen = screen_state().back_buffer->pixel_buffer();
+  const PixelBuffer screen = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
   EXPECT_EQ(pixel_read(screen, 0, 0), pixel_read(screen, 1, 0)) << "blit keys it out";
   EXPECT_EQ(sprites_touch(1, 0, 0, 2, 0, 0), 0) << "touch keys it out too";
   directdraw_mode_formats_reset();
@@ -272,7 +273,7 @@ TEST_F(SpriteTest, AfterTheEndSpriteCallsFindNothingAndASecondEndDoesNothing) {
 TEST_F(SpriteTest, DeactivationKeepsEverySpritesPixels) {
   const Bytes gradient = bmp_24(40, 30, [](int x, int y) { return rgb(x * 6, y * 8, x ^ y); });
   ASSERT_NE(sprite_load(0, file("g.bmp", gradient).c_str(), 0), 0);
-  ASSERT_NE(sprite_load(7, file("t.bmp", bmp_art({"#.#", ".#."})).c_str(), 4), 0);
+  ASSERT_NE(sprite_load(7, file("t.bmp", bmp_art({"#.#", ".#."})).c_str(), sprite_flag_texture), 0);
   const std::intptr_t handle = sprite_load(-1, file("h.bmp", bmp_art({"#", "."})).c_str(), 0);
   ASSERT_NE(handle, 0);
   const std::intptr_t numbers[] = {0, 7, handle};
@@ -315,7 +316,7 @@ TEST_F(SpriteTest, OtherScreenDepthsConvertKeyAndCompareInTheirOwnPixels) {
     ASSERT_NE(sprite_load(1, name.c_str(), 0), 0) << c.name;
     screen_clear(5);
     sprite_show_keyed(1, 1, 1);
-    const PixelBuffer screen = screen_state().back_buffer->pixel_buffer();
+    const PixelBuffer screen = DirectDrawPrivate::surface_pixels(*screen_state().back_buffer);
     const std::uint32_t cleared = pixel_read(screen, 0, 0);
     EXPECT_EQ(pixel_read(screen, 1, 1), cleared) << c.name;
     EXPECT_EQ(pixel_read(screen, 2, 1), c.orange) << c.name;

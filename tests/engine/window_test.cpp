@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "input/key_codes.h"
+#include "platform/kernel_private.h"
+#include "platform/user_private.h"
 
 namespace {
 std::vector<std::pair<UINT, WPARAM>> received;
@@ -61,7 +62,7 @@ TEST_P(EventMessages, ArriveAsTheWindowProcedureExpects) {
   EXPECT_EQ(received, GetParam().messages);
 }
 
-constexpr int alt = 0x38, tab = 0x0F;
+constexpr int alt = DIK_LMENU, tab = DIK_TAB;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EventMessages,
@@ -70,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{
             "focus_gained", {{EventKind::focus_gained, 0, 0, 0}}, {{WM_ACTIVATE, WA_ACTIVE}}},
         MessageCase{"alt_up", {{EventKind::key_up, alt, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
-        MessageCase{"right_alt_up", {{EventKind::key_up, 0xB8, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
+        MessageCase{"right_alt_up", {{EventKind::key_up, DIK_RMENU, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
         MessageCase{"tab_up", {{EventKind::key_up, tab, 0, 0}}, {{WM_KEYUP, VK_TAB}}},
         MessageCase{"alt_tab",
                     {{EventKind::key_down, alt, 0, 0}, {EventKind::key_up, tab, 0, 0}},
                     {{WM_SYSKEYUP, VK_TAB}}},
-        MessageCase{"other_key_up", {{EventKind::key_up, 0x1E, 0, 0}}, {}},
+        MessageCase{"other_key_up", {{EventKind::key_up, DIK_A, 0, 0}}, {}},
         MessageCase{"buttons",
                     {{EventKind::mouse_button_down, 0, 0, 0},
                      {EventKind::mouse_button_up, 1, 0, 0},

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int key_escape = 1;
 constexpr int escape_frame = 40;
 // Every flip polls the backend; a game that cannot show frames (no window, no display)
 // keeps polling from its menu, and that is as far as it can get.
@@ -75,13 +74,12 @@ class SweepBackend final : public HeadlessBackend {
 const fs::path data_directory = fs::path(ZUVO_BINARY_DIR) / "data";
 
 const std::vector<std::string>& data_files() {
-  static const std::vector<std::string> names = {
-      "typ.bmp", "typ2.bmp", "fllor1.bmp", "floor2.bmp", "floor3.bmp", "floor4.bmp",
-      "floor5.bmp", "floor6.bmp", "floor7.bmp", "floor8.bmp", "floor9.bmp", "floor10.bmp",
-      "lava.bmp", "typrunter.bmp", "lava2.bmp", "hinter.bmp", "mouse.bmp", "stick.bmp",
-      "button.bmp", "hintergrund.bmp", "hintergrundcredits.bmp", "hintergrundrecords.bmp",
-      "typrechtsoben.bmp", "typlinkssoben.bmp", "typrechts.bmp", "Dops.wav", "tot.wav",
-      "musik.wav"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const PictureAsset& picture : game_pictures) all.push_back(picture.file);
+    for (const SoundAsset& sound : game_sounds) all.push_back(sound.file);
+    return all;
+  }();
   return names;
 }
 

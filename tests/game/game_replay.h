@@ -16,20 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/key_codes.h"
+
 namespace game_replay {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Keys (scan codes) and menu button positions the scripts use.
-inline constexpr int key_escape = 1;
-inline constexpr int key_backspace = 14;
-inline constexpr int key_enter = 28;
-inline constexpr int key_a = 30;
-inline constexpr int key_b = 48;
-inline constexpr int key_c = 46;
-inline constexpr int key_n = 49;
-inline constexpr int key_m = 50;
+inline constexpr int key_escape = DIK_ESCAPE;
+inline constexpr int key_backspace = DIK_BACK;
+inline constexpr int key_enter = DIK_RETURN;
+inline constexpr int key_a = DIK_A;
+inline constexpr int key_b = DIK_B;
+inline constexpr int key_c = DIK_C;
+inline constexpr int key_n = DIK_N;
+inline constexpr int key_m = DIK_M;
 
 // Input by frame; the pointer is tracked so moves can be given as absolute targets.
 class Script {

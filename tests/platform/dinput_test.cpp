@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/input/key_codes.h"
 #include "platform/dinput.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
@@ -139,14 +140,15 @@ TEST_F(DirectInputTest, OnlyTheDevicesOwnFormatIsAcceptedAndNeededForAcquire) {
 
 TEST_F(DirectInputTest, KeyTableFollowsKeysByScanCode) {
   IDirectInputDevice7* keys = keyboard();
-  const int up_arrow = 0xC8, keypad_enter = 0x9C, left_logo = 0xDB;
-  feed({key(EventKind::key_down, 1), key(EventKind::key_down, up_arrow),
+  const int escape = DIK_ESCAPE, up_arrow = DIK_UP, keypad_enter = DIK_NUMPADENTER;
+  const int left_logo = DIK_LWIN;
+  feed({key(EventKind::key_down, escape), key(EventKind::key_down, up_arrow),
         key(EventKind::key_down, keypad_enter), key(EventKind::key_up, keypad_enter),
         key(EventKind::key_down, left_logo)});
   BYTE table[256];
   ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
   for (int code = 0; code < 256; ++code)  // keypad Enter's tap reads down once
-    EXPECT_EQ(table[code], code == 1 || code == up_arrow || code == keypad_enter ? 0x80 : 0)
+    EXPECT_EQ(table[code], code == escape || code == up_arrow || code == keypad_enter ? 0x80 : 0)
         << "code " << code;
   EXPECT_EQ(keys->GetDeviceState(255, table), DIERR_INVALIDPARAM);
 }
@@ -183,10 +185,10 @@ class DirectInputTapTest : public DirectInputTest, public testing::WithParamInte
 
 TEST_P(DirectInputTapTest, KeyTable) {
   IDirectInputDevice7* keys = keyboard();
-  const std::string seen = reads(EventKind::key_down, EventKind::key_up, 30, [&] {
+  const std::string seen = reads(EventKind::key_down, EventKind::key_up, DIK_A, [&] {
     BYTE table[256];
     EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
-    return table[30] == 0x80;
+    return table[DIK_A] == 0x80;
   });
   EXPECT_EQ(seen, GetParam().key_reads);
 }
@@ -213,28 +215,28 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DirectInputTapTest, testing::ValuesIn(tap_ca
 
 TEST_F(DirectInputTest, ATapIsForgottenWithTheFocus) {
   IDirectInputDevice7* keys = keyboard();
-  feed({key(EventKind::key_down, 30), key(EventKind::key_up, 30), focus(false), focus(true)});
+  feed({key(EventKind::key_down, DIK_A), key(EventKind::key_up, DIK_A), focus(false), focus(true)});
   BYTE table[256];
   EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DIERR_INPUTLOST);
   ASSERT_EQ(keys->Acquire(), DI_OK);
   ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
-  EXPECT_EQ(table[30], 0);
+  EXPECT_EQ(table[DIK_A], 0);
 }
 
 TEST_F(DirectInputTest, ForegroundKeyboardIsLostWithTheFocusAndComesBackOnAcquire) {
   IDirectInputDevice7* keys = keyboard();
   BYTE table[256];
-  feed({key(EventKind::key_down, 30), focus(false)});
+  feed({key(EventKind::key_down, DIK_A), focus(false)});
   EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DIERR_INPUTLOST);
   EXPECT_EQ(keys->GetDeviceState(sizeof table, table), DIERR_NOTACQUIRED);
   EXPECT_EQ(keys->Acquire(), DIERR_OTHERAPPHASPRIO);
 
-  feed({key(EventKind::key_down, 31), focus(true)});  // typed elsewhere: not seen
+  feed({key(EventKind::key_down, DIK_S), focus(true)});  // typed elsewhere: not seen
   ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DIERR_NOTACQUIRED);
   ASSERT_EQ(keys->Acquire(), DI_OK);
   ASSERT_EQ(keys->GetDeviceState(sizeof table, table), DI_OK);
-  EXPECT_EQ(table[30], 0);  // let go when the focus left
-  EXPECT_EQ(table[31], 0);
+  EXPECT_EQ(table[DIK_A], 0);  // let go when the focus left
+  EXPECT_EQ(table[DIK_S], 0);
 }
 
 TEST_F(DirectInputTest, MouseEventsComeBufferedInOrder) {

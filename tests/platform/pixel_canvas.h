@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pixel_codec.h"
+#include "platform/pixel_codec_private.h"
 #include "platform/pixels.h"
 
 struct PixelCanvas {

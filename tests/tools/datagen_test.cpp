@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "display/bmp_decode.h"
+#include "game/assets.h"
 #include "sound/wav_private.h"
 
 namespace {
@@ -105,39 +106,40 @@ Bmp decode_bmp(const Bytes& f) {
 }
 
 Bmp load(const std::string& file) { return decode_bmp(read_file(kDataDir + "/" + file)); }
-
-enum Kind { Keyed, Screen, Solid };
+Bmp load(int sprite) { return load(game_pictures[sprite].file); }
 
 struct PictureCase {
-  const char* file;
+  int sprite;
   int min_w, max_w, min_h, max_h;
-  Kind kind;
+  const char* file() const { return game_pictures[sprite].file; }
+  bool keyed() const { return game_pictures[sprite].flags & picture_keyed; }
 };
 
 // Sizes the game's placements need: figures about 60 wide with feet about 106 below the
 // top; floors about 100 x 20 placed up to x 700; lava at least 900 wide reaching the
 // screen's foot from y 550 (and 560); full screens 800 x 600; the marker inside the button.
 const PictureCase kPictures[] = {
-    {"typ.bmp", 55, 65, 108, 120, Keyed},          {"typ2.bmp", 55, 65, 4, 16, Keyed},
-    {"fllor1.bmp", 90, 110, 15, 25, Keyed},        {"floor2.bmp", 90, 110, 15, 25, Keyed},
-    {"floor3.bmp", 90, 110, 15, 25, Keyed},        {"floor4.bmp", 90, 110, 15, 25, Keyed},
-    {"floor5.bmp", 90, 110, 15, 25, Keyed},        {"floor6.bmp", 90, 110, 15, 25, Keyed},
-    {"floor7.bmp", 90, 110, 15, 25, Keyed},        {"floor8.bmp", 90, 110, 15, 25, Keyed},
-    {"floor9.bmp", 90, 110, 15, 25, Keyed},        {"floor10.bmp", 90, 110, 15, 25, Keyed},
-    {"lava.bmp", 900, 1024, 50, 64, Keyed},        {"typrunter.bmp", 55, 65, 108, 120, Keyed},
-    {"lava2.bmp", 900, 1024, 40, 64, Keyed},       {"hinter.bmp", 800, 800, 600, 600, Screen},
-    {"mouse.bmp", 1, 4, 1, 4, Solid},              {"stick.bmp", 10, 60, 10, 50, Keyed},
-    {"button.bmp", 200, 240, 50, 70, Keyed},       {"hintergrund.bmp", 800, 800, 600, 600, Screen},
-    {"hintergrundcredits.bmp", 800, 800, 600, 600, Screen},
-    {"hintergrundrecords.bmp", 800, 800, 600, 600, Screen},
-    {"typrechtsoben.bmp", 55, 65, 108, 120, Keyed}, {"typlinkssoben.bmp", 55, 65, 108, 120, Keyed},
-    {"typrechts.bmp", 55, 65, 108, 120, Keyed},
+    {sprite_figure_left, 55, 65, 108, 120},   {sprite_landing_shape, 55, 65, 4, 16},
+    {2, 90, 110, 15, 25},                     {3, 90, 110, 15, 25},
+    {4, 90, 110, 15, 25},                     {5, 90, 110, 15, 25},
+    {6, 90, 110, 15, 25},                     {7, 90, 110, 15, 25},
+    {8, 90, 110, 15, 25},                     {9, 90, 110, 15, 25},
+    {10, 90, 110, 15, 25},                    {11, 90, 110, 15, 25},
+    {sprite_lava_front, 900, 1024, 50, 64},   {sprite_figure_diving, 55, 65, 108, 120},
+    {sprite_lava_back, 900, 1024, 40, 64},    {sprite_backdrop, 800, 800, 600, 600},
+    {sprite_pointer, 1, 4, 1, 4},             {sprite_marker, 10, 60, 10, 50},
+    {sprite_button, 200, 240, 50, 70},        {sprite_menu_background, 800, 800, 600, 600},
+    {sprite_credits_background, 800, 800, 600, 600},
+    {sprite_records_background, 800, 800, 600, 600},
+    {sprite_figure_up_right, 55, 65, 108, 120}, {sprite_figure_up_left, 55, 65, 108, 120},
+    {sprite_figure_right, 55, 65, 108, 120},
 };
+static_assert(std::size(kPictures) == picture_count, "a size for every picture");
 
 TEST(DataPictures, EveryFileIsAWellFormedBottomUpBmpOfItsSize) {
   for (const PictureCase& c : kPictures) {
-    SCOPED_TRACE(c.file);
-    Bytes f = read_file(kDataDir + "/" + c.file);
+    SCOPED_TRACE(c.file());
+    Bytes f = read_file(kDataDir + "/" + c.file());
     ASSERT_GT(f.size(), 54u);
     EXPECT_EQ(f[0], 'B');
     EXPECT_EQ(f[1], 'M');
@@ -154,7 +156,7 @@ TEST(DataPictures, EveryFileIsAWellFormedBottomUpBmpOfItsSize) {
     bool covered = std::none_of(bmp.pixels.begin(), bmp.pixels.end(), [](Rgb p) { return p.r < 0; });
     EXPECT_TRUE(covered) << "pixels left unwritten";
     long keyed = std::count(bmp.pixels.begin(), bmp.pixels.end(), kKey);
-    if (c.kind == Keyed) {
+    if (c.keyed()) {
       EXPECT_GT(keyed, 0) << "no transparent surround";
     } else {
       EXPECT_EQ(keyed, 0);
@@ -165,8 +167,8 @@ TEST(DataPictures, EveryFileIsAWellFormedBottomUpBmpOfItsSize) {
 // What the game's own loader makes of each file, on a 32-bit screen, must be the picture.
 TEST(DataPictures, TheGamesDecoderReadsEveryPictureAsDrawn) {
   for (const PictureCase& c : kPictures) {
-    SCOPED_TRACE(c.file);
-    Bytes f = read_file(kDataDir + "/" + c.file);
+    SCOPED_TRACE(c.file());
+    Bytes f = read_file(kDataDir + "/" + c.file());
     Bmp expected = decode_bmp(f);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected.width) * expected.height * 4);
     BmpTarget target{pixels.data(), expected.width, expected.height, expected.width * 4, 32, 0};
@@ -182,16 +184,36 @@ TEST(DataPictures, TheGamesDecoderReadsEveryPictureAsDrawn) {
 TEST(DataPictures, UseEveryMainBmpVariant) {
   std::set<std::pair<int, int>> variants;
   for (const PictureCase& c : kPictures) {
-    Bmp bmp = load(c.file);
+    Bmp bmp = load(c.file());
     variants.insert({bmp.bits, bmp.compression});
   }
   for (auto v : {std::pair{24, 0}, {32, 0}, {8, 0}, {8, 1}}) EXPECT_TRUE(variants.count(v)) << v.first << "/" << v.second;
 }
 
+// The variant each file is written in is the one the game's list gives it.
+TEST(DataPictures, EachFileHoldsTheVariantItIsListedWith) {
+  struct Variant {
+    PictureFormat format;
+    int bits, compression;
+  };
+  constexpr Variant variants[] = {{PictureFormat::rgb16, 16, 0}, {PictureFormat::rgb24, 24, 0},
+                                  {PictureFormat::rgb32, 32, 0}, {PictureFormat::pal4, 4, 0},
+                                  {PictureFormat::pal8, 8, 0},   {PictureFormat::rle8, 8, 1}};
+  for (const PictureAsset& picture : game_pictures) {
+    SCOPED_TRACE(picture.file);
+    const Variant* listed = std::find_if(std::begin(variants), std::end(variants),
+                                         [&](const Variant& v) { return v.format == picture.format; });
+    ASSERT_NE(listed, std::end(variants));
+    Bmp bmp = load(picture.number);
+    EXPECT_EQ(bmp.bits, listed->bits);
+    EXPECT_EQ(bmp.compression, listed->compression);
+  }
+}
+
 TEST(DataPictures, KeyedSpritesHaveNoColourNearTheKey) {
   for (const PictureCase& c : kPictures) {
-    SCOPED_TRACE(c.file);
-    for (Rgb p : load(c.file).pixels) {
+    SCOPED_TRACE(c.file());
+    for (Rgb p : load(c.file()).pixels) {
       if (p == kKey) continue;
       ASSERT_FALSE(p.r > 200 && p.g < 70 && p.b > 200) << p.r << "," << p.g << "," << p.b;
     }
@@ -206,14 +228,15 @@ int lowest_opaque_row(const Bmp& b) {
 }
 
 TEST(DataPictures, FiguresStandOnTheLandingShape) {
-  Bmp footprint = load("typ2.bmp");
+  Bmp footprint = load(sprite_landing_shape);
   int foot_left = footprint.width, foot_right = -1;
   for (int x = 0; x < footprint.width; ++x)
     if (footprint.opaque(x, 0)) foot_left = std::min(foot_left, x), foot_right = std::max(foot_right, x);
   ASSERT_GE(foot_right, foot_left) << "the footprint's top row must be opaque";
-  for (const char* file : {"typ.bmp", "typrechts.bmp", "typrechtsoben.bmp", "typlinkssoben.bmp", "typrunter.bmp"}) {
-    SCOPED_TRACE(file);
-    Bmp fig = load(file);
+  for (int figure : {sprite_figure_left, sprite_figure_right, sprite_figure_up_right,
+                     sprite_figure_up_left, sprite_figure_diving}) {
+    SCOPED_TRACE(game_pictures[figure].file);
+    Bmp fig = load(figure);
     int sole = lowest_opaque_row(fig);
     EXPECT_GE(sole, 104);
     EXPECT_LE(sole, 112);
@@ -229,10 +252,9 @@ TEST(DataPictures, FiguresStandOnTheLandingShape) {
 
 TEST(DataPictures, FloorLooksAreSolidSlabsAndAllDiffer) {
   std::vector<std::vector<Rgb>> looks;
-  for (const char* file : {"fllor1.bmp", "floor2.bmp", "floor3.bmp", "floor4.bmp", "floor5.bmp", "floor6.bmp",
-                           "floor7.bmp", "floor8.bmp", "floor9.bmp", "floor10.bmp"}) {
-    SCOPED_TRACE(file);
-    Bmp floor = load(file);
+  for (int look = sprite_first_floor; look < sprite_first_floor + 10; ++look) {
+    SCOPED_TRACE(game_pictures[look].file);
+    Bmp floor = load(look);
     long opaque = floor.pixels.size() - std::count(floor.pixels.begin(), floor.pixels.end(), kKey);
     EXPECT_GT(opaque, static_cast<long>(floor.pixels.size() * 9 / 10));
     for (int x = 5; x < floor.width - 5; ++x) ASSERT_TRUE(floor.opaque(x, 0)) << "top edge must be landable";
@@ -243,9 +265,9 @@ TEST(DataPictures, FloorLooksAreSolidSlabsAndAllDiffer) {
 }
 
 TEST(DataPictures, LavaHasAWavySurfaceAndReachesTheScreenFoot) {
-  for (const char* file : {"lava.bmp", "lava2.bmp"}) {
-    SCOPED_TRACE(file);
-    Bmp lava = load(file);
+  for (int layer : {sprite_lava_front, sprite_lava_back}) {
+    SCOPED_TRACE(game_pictures[layer].file);
+    Bmp lava = load(layer);
     int highest = lava.height, deepest = 0;
     for (int x = 0; x < lava.width; ++x) {
       int y = 0;
@@ -268,7 +290,7 @@ double row_difference(const Bmp& b, int y0, int y1) {
 }
 
 TEST(DataPictures, BackdropTilesVerticallyWithoutASeam) {
-  Bmp back = load("hinter.bmp");
+  Bmp back = load(sprite_backdrop);
   std::vector<double> steps;
   for (int y = 0; y + 1 < back.height; ++y) steps.push_back(row_difference(back, y, y + 1));
   std::sort(steps.begin(), steps.end());
@@ -283,9 +305,9 @@ double mean_luminance(const Bmp& b, int x0, int y0, int x1, int y1) {
 }
 
 TEST(DataPictures, TextAreasAreLightForBlackText) {
-  Bmp menu = load("hintergrund.bmp");
+  Bmp menu = load(sprite_menu_background);
   EXPECT_GT(mean_luminance(menu, 0, 577, 800, 600), 190);  // the hint line at y 580
-  Bmp records = load("hintergrundrecords.bmp");
+  Bmp records = load(sprite_records_background);
   EXPECT_GT(mean_luminance(records, 375, 255, 720, 420), 200);  // records written at x 380, y 260-415
 }
 
@@ -317,7 +339,8 @@ Wav load_wav(const std::string& file) {
 }
 
 TEST(DataSounds, TheGamesLoaderTakesEverySound) {
-  for (const char* file : {"Dops.wav", "tot.wav", "musik.wav"}) {
+  for (const SoundAsset& sound : game_sounds) {
+    const std::string file = sound.file;
     SCOPED_TRACE(file);
     Bytes f = read_file(kDataDir + "/" + file);
     WavImage image{};
@@ -342,12 +365,13 @@ int zero_crossings(const Wav& w, std::size_t from, std::size_t to) {
 
 TEST(DataSounds, FormatsLengthsAndLevels) {
   struct Case {
-    const char* file;
+    int sound;
     double min_s, max_s, min_db, max_db;
-  } cases[] = {{"Dops.wav", 0.1, 0.25, -9, -1}, {"tot.wav", 0.8, 1.3, -9, -1}, {"musik.wav", 20, 40, -7, -5}};
+  } cases[] = {{sound_bounce, 0.1, 0.25, -9, -1}, {sound_fall, 0.8, 1.3, -9, -1},
+               {sound_music, 20, 40, -7, -5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    Wav w = load_wav(c.file);
+    SCOPED_TRACE(game_sounds[c.sound].file);
+    Wav w = load_wav(game_sounds[c.sound].file);
     ASSERT_TRUE(w.rate == 22050 || w.rate == 44100);
     double seconds = double(w.samples.size()) / w.rate;
     EXPECT_GE(seconds, c.min_s);
@@ -358,7 +382,8 @@ TEST(DataSounds, FormatsLengthsAndLevels) {
 }
 
 TEST(DataSounds, EffectsStartAndEndSilentAndGlideTheRightWay) {
-  Wav bounce = load_wav("Dops.wav"), fall = load_wav("tot.wav");
+  Wav bounce = load_wav(game_sounds[sound_bounce].file);
+  Wav fall = load_wav(game_sounds[sound_fall].file);
   for (const Wav* w : {&bounce, &fall}) {
     ASSERT_FALSE(w->samples.empty());
     EXPECT_LT(std::abs(w->samples.front()), 330);  // under 1 % of full scale: no click
@@ -372,7 +397,7 @@ TEST(DataSounds, EffectsStartAndEndSilentAndGlideTheRightWay) {
 // Looping jumps from the last sample to the first; that step must look like any other
 // step of the music around it, not like a click.
 TEST(DataSounds, MusicLoopsWithoutAClick) {
-  Wav music = load_wav("musik.wav");
+  Wav music = load_wav(game_sounds[sound_music].file);
   const auto& s = music.samples;
   ASSERT_GT(s.size(), 1000u);
   std::vector<int> steps;

@@ -1,6 +1,6 @@
 // The baked GDI font against a live FreeType rendering of the font file by the baking tool's
 // rasteriser: every byte's metrics and coverage, so the text drawn is FreeType's to the pixel.
-#include "platform/font_glyphs.h"
+#include "platform/font_glyphs_private.h"
 
 #include <gtest/gtest.h>
 

@@ -26,12 +26,12 @@ void pad_row(Bytes& out, std::size_t row_start) {
 
 int bits_of(BmpFormat f) {
   switch (f) {
-    case BmpFormat::Rgb16: return 16;
-    case BmpFormat::Rgb24: return 24;
-    case BmpFormat::Rgb32: return 32;
-    case BmpFormat::Pal4: return 4;
-    case BmpFormat::Pal8:
-    case BmpFormat::Rle8: return 8;
+    case BmpFormat::rgb16: return 16;
+    case BmpFormat::rgb24: return 24;
+    case BmpFormat::rgb32: return 32;
+    case BmpFormat::pal4: return 4;
+    case BmpFormat::pal8:
+    case BmpFormat::rle8: return 8;
   }
   return 0;
 }
@@ -44,12 +44,12 @@ Bytes direct_rows(const Image& img, BmpFormat f) {
     std::size_t start = out.size();
     for (int x = 0; x < img.width; ++x) {
       Rgb c = img.at(x, y);
-      if (f == BmpFormat::Rgb16) {
+      if (f == BmpFormat::rgb16) {
         put16(out, (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
         continue;
       }
       out.insert(out.end(), {c.b, c.g, c.r});
-      if (f == BmpFormat::Rgb32) out.push_back(0);
+      if (f == BmpFormat::rgb32) out.push_back(0);
     }
     pad_row(out, start);
   }
@@ -110,13 +110,13 @@ Bytes rle8_rows(const std::vector<std::uint8_t>& idx, int w, int h) {
 }  // namespace
 
 std::vector<std::uint8_t> encode_bmp(const Image& img, BmpFormat f) {
-  bool palette = f == BmpFormat::Pal4 || f == BmpFormat::Pal8 || f == BmpFormat::Rle8;
+  bool palette = f == BmpFormat::pal4 || f == BmpFormat::pal8 || f == BmpFormat::rle8;
   std::vector<Rgb> colours;
   Bytes pixels;
   if (palette) {
     std::map<int, Rgb> unique;
     for (Rgb c : img.pixels) unique.emplace(colour_key(c), c);
-    std::size_t limit = f == BmpFormat::Pal4 ? 16 : 256;
+    std::size_t limit = f == BmpFormat::pal4 ? 16 : 256;
     if (unique.size() > limit) return {};
     std::map<int, std::uint8_t> index_of;
     for (auto [key, c] : unique) {
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> encode_bmp(const Image& img, BmpFormat f) {
     std::vector<std::uint8_t> idx;
     idx.reserve(img.pixels.size());
     for (Rgb c : img.pixels) idx.push_back(index_of[colour_key(c)]);
-    pixels = f == BmpFormat::Rle8 ? rle8_rows(idx, img.width, img.height)
+    pixels = f == BmpFormat::rle8 ? rle8_rows(idx, img.width, img.height)
                                   : indexed_rows(idx, img.width, img.height, bits_of(f));
   } else {
     pixels = direct_rows(img, f);
@@ -141,7 +141,7 @@ std::vector<std::uint8_t> encode_bmp(const Image& img, BmpFormat f) {
   put32(out, static_cast<std::uint32_t>(img.height));  // positive: rows run bottom-up
   put16(out, 1);
   put16(out, bits_of(f));
-  put32(out, f == BmpFormat::Rle8 ? 1 : 0);
+  put32(out, f == BmpFormat::rle8 ? 1 : 0);
   put32(out, static_cast<std::uint32_t>(pixels.size()));
   put32(out, 2835);  // 72 dpi
   put32(out, 2835);

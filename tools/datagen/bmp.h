@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/assets.h"
 #include "tools/datagen/image.h"
 
 namespace datagen {
 
-enum class BmpFormat {
-  Rgb16,  // 5-5-5 words
-  Rgb24,
-  Rgb32,  // blue, green, red, 0
-  Pal4,   // up to 16 colours
-  Pal8,   // up to 256 colours
-  Rle8,   // up to 256 colours, run-length coded
-};
+using BmpFormat = PictureFormat;
 
 // Palette formats need the image to hold few enough colours already (see palette.h).
 // Returns an empty vector when it does not.

@@ -5,7 +5,7 @@
 
 namespace datagen {
 
-// Look 1 ("fllor1.bmp") to 10 ("floor10.bmp").
+// Look 1 to 10.
 Image floor_look(int look);
 
 }  // namespace datagen

@@ -3,6 +3,8 @@
 // contact sheet of the pictures.
 // zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels; --icon-maskable
 // SIZE PNG the page's maskable one.
+// zuvo_datagen --list: prints the game's pictures and sounds, one a line: "picture" or
+// "sound", the number, the file and what it is, separated by tabs.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
 #include "tools/datagen/bmp.h"
 #include "tools/datagen/icon.h"
 #include "tools/datagen/png.h"
@@ -46,6 +49,15 @@ int write_icon(datagen::Canvas (*paint)(int), const std::string& size_text, cons
   return 0;
 }
 
+// For scripts that look for a file by what it holds.
+int list_assets() {
+  for (const PictureAsset& p : game_pictures)
+    std::printf("picture\t%d\t%s\t%s\n", p.number, p.file, p.what);
+  for (const SoundAsset& s : game_sounds)
+    std::printf("sound\t%d\t%s\t%s\n", s.number, s.file, s.what);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +65,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--icon-maskable") {
     return write_icon(datagen::icon_maskable, argv[2], argv[3]);
   }
+  if (argc == 2 && std::string(argv[1]) == "--list") return list_assets();
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG | --list\n",
+                 argv[0]);
     return 2;
   }
   const std::string dir = argv[1];

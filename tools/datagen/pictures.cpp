@@ -1,7 +1,8 @@
-// Which art goes into which file, in which BMP variant. The variants are spread so that
-// loading the game's data runs every decoder path it has.
+// Which art goes into which of the game's pictures; the file and its BMP variant come from
+// the game's list.
 #include "tools/datagen/pictures.h"
 
+#include "game/assets.h"
 #include "tools/datagen/figure.h"
 #include "tools/datagen/floors.h"
 #include "tools/datagen/palette.h"
@@ -13,47 +14,52 @@ namespace datagen {
 
 namespace {
 
-Picture make(int sprite, std::string file, BmpFormat format, Image image) {
-  if (format == BmpFormat::Pal4) image = reduced_colours(image, 16);
-  if (format == BmpFormat::Pal8 || format == BmpFormat::Rle8) image = reduced_colours(image, 256);
-  return {sprite, std::move(file), format, std::move(image)};
+// The art of picture `sprite`; the numbers between the named ones are the floor looks.
+Image art(int sprite) {
+  switch (sprite) {
+    case sprite_figure_left: return figure(Pose::FallingLeft);
+    case sprite_landing_shape: return landing_shape();
+    case sprite_lava_front: return lava(LavaLayer::Front);
+    case sprite_figure_diving: return figure(Pose::Diving);
+    case sprite_lava_back: return lava(LavaLayer::Back);
+    case sprite_backdrop: return backdrop();
+    case sprite_pointer: return pointer_shape();
+    case sprite_marker: return hover_marker();
+    case sprite_button: return button_face();
+    case sprite_menu_background: return menu_background();
+    case sprite_credits_background: return credits_background();
+    case sprite_records_background: return records_background();
+    case sprite_figure_up_right: return figure(Pose::RisingRight);
+    case sprite_figure_up_left: return figure(Pose::RisingLeft);
+    case sprite_figure_right: return figure(Pose::FallingRight);
+  }
+  return floor_look(sprite - sprite_first_floor + 1);
+}
+
+Picture make(const PictureAsset& asset) {
+  Image image = art(asset.number);
+  if (asset.format == BmpFormat::pal4) image = reduced_colours(image, 16);
+  if (asset.format == BmpFormat::pal8 || asset.format == BmpFormat::rle8)
+    image = reduced_colours(image, 256);
+  return {asset.number, asset.file, asset.format, std::move(image)};
 }
 
 }  // namespace
 
 std::vector<Picture> all_pictures() {
-  using F = BmpFormat;
-  const char* floor_files[10] = {"fllor1.bmp", "floor2.bmp", "floor3.bmp", "floor4.bmp", "floor5.bmp",
-                                 "floor6.bmp", "floor7.bmp", "floor8.bmp", "floor9.bmp", "floor10.bmp"};
   std::vector<Picture> out;
-  out.push_back(make(0, "typ.bmp", F::Rgb32, figure(Pose::FallingLeft)));
-  out.push_back(make(1, "typ2.bmp", F::Pal4, landing_shape()));
-  for (int look = 1; look <= 10; ++look)
-    out.push_back(make(look + 1, floor_files[look - 1], look % 2 ? F::Pal8 : F::Rle8, floor_look(look)));
-  out.push_back(make(12, "lava.bmp", F::Rgb24, lava(LavaLayer::Front)));
-  out.push_back(make(13, "typrunter.bmp", F::Rgb24, figure(Pose::Diving)));
-  out.push_back(make(14, "lava2.bmp", F::Rle8, lava(LavaLayer::Back)));
-  out.push_back(make(15, "hinter.bmp", F::Rgb24, backdrop()));
-  out.push_back(make(16, "mouse.bmp", F::Rgb16, pointer_shape()));
-  out.push_back(make(17, "stick.bmp", F::Pal4, hover_marker()));
-  out.push_back(make(18, "button.bmp", F::Rgb32, button_face()));
-  out.push_back(make(19, "hintergrund.bmp", F::Rgb24, menu_background()));
-  out.push_back(make(20, "hintergrundcredits.bmp", F::Pal8, credits_background()));
-  out.push_back(make(21, "hintergrundrecords.bmp", F::Rgb32, records_background()));
-  out.push_back(make(22, "typrechtsoben.bmp", F::Rgb24, figure(Pose::RisingRight)));
-  out.push_back(make(23, "typlinkssoben.bmp", F::Rgb24, figure(Pose::RisingLeft)));
-  out.push_back(make(24, "typrechts.bmp", F::Rgb32, figure(Pose::FallingRight)));
+  for (const PictureAsset& asset : game_pictures) out.push_back(make(asset));
   return out;
 }
 
 const char* format_name(BmpFormat format) {
   switch (format) {
-    case BmpFormat::Rgb16: return "16-bit";
-    case BmpFormat::Rgb24: return "24-bit";
-    case BmpFormat::Rgb32: return "32-bit";
-    case BmpFormat::Pal4: return "4-bit palette";
-    case BmpFormat::Pal8: return "8-bit palette";
-    case BmpFormat::Rle8: return "RLE8";
+    case BmpFormat::rgb16: return "16-bit";
+    case BmpFormat::rgb24: return "24-bit";
+    case BmpFormat::rgb32: return "32-bit";
+    case BmpFormat::pal4: return "4-bit palette";
+    case BmpFormat::pal8: return "8-bit palette";
+    case BmpFormat::rle8: return "RLE8";
   }
   return "";
 }

@@ -1,4 +1,4 @@
-// The game's 25 pictures by sprite number, with the file name and BMP variant of each.
+// The game's pictures by sprite number, drawn, with the file name and BMP variant of each.
 #pragma once
 
 #include <string>

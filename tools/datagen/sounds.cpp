@@ -1,8 +1,9 @@
-// The bounce and falling-out effects, and the table of the three sound files.
+// The bounce and falling-out effects, and which sound goes into which of the game's files.
 #include "tools/datagen/sounds.h"
 
 #include <cmath>
 
+#include "game/assets.h"
 #include "tools/datagen/music.h"
 #include "tools/datagen/synth.h"
 
@@ -44,9 +45,9 @@ std::vector<float> fall() {
 }  // namespace
 
 std::vector<Sound> all_sounds() {
-  return {{"Dops.wav", to_pcm(bounce(), -4.0f)},
-          {"tot.wav", to_pcm(fall(), -4.0f)},
-          {"musik.wav", to_pcm(music_loop(), -6.0f)}};
+  return {{game_sounds[sound_bounce].file, to_pcm(bounce(), -4.0f)},
+          {game_sounds[sound_fall].file, to_pcm(fall(), -4.0f)},
+          {game_sounds[sound_music].file, to_pcm(music_loop(), -6.0f)}};
 }
 
 }  // namespace datagen

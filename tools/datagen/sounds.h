@@ -14,7 +14,7 @@ struct Sound {
   std::vector<std::int16_t> samples;
 };
 
-// "Dops.wav" (bounce), "tot.wav" (falling out), "musik.wav" (the music loop).
+// The game's sounds by number (the bounce, falling out, the music loop).
 std::vector<Sound> all_sounds();
 
 }  // namespace datagen

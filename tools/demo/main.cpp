@@ -8,6 +8,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "engine.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/sdl/sdl_backend.h"
@@ -15,7 +16,6 @@
 #include "core/runtime_private.h"
 
 namespace {
-constexpr int key_escape = 0x01;
 
 // A slow walk around the colour wheel, kept dark enough for white text.
 Colour drift(int frame) {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   for (int frame = 0; frame < seconds * 60; ++frame) {
     mouse_poll();
     keyboard_poll();
-    if (key_down(key_escape)) break;
+    if (key_down(DIK_ESCAPE)) break;
     caption(frame);
     screen_flip();
     screen_clear(drift(frame + 1));

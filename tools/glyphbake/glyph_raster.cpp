@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/font_glyphs.h"
+#include "platform/font_glyphs_private.h"
 
 namespace {
 

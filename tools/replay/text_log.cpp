@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/gdi.h"
+#include "platform/gdi_private.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "display/sprite.h"
+#include "input/key_codes.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "tools/replay/autopilot.h"
@@ -19,8 +20,10 @@ constexpr int quit_button = 4;
 
 // Letters, Backspace, Enter, N and M: what name entry, game over and the menus read; M
 // more often than N, so that play gives way to the menus now and then.
-constexpr int keys[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35,
-                        36, 37, 38, 44, 45, 46, 47, 48, 49, 50, 14, 28, 28, 50, 50, 50};
+constexpr int keys[] = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O,
+                        DIK_P, DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K,
+                        DIK_L, DIK_Z, DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_BACK,
+                        DIK_RETURN, DIK_RETURN, DIK_M, DIK_M, DIK_M};
 constexpr int pointer_step = 30;
 }  // namespace
 
@@ -42,8 +45,8 @@ void RandomInput::target_pick() {
     target_x_ = buttons[quit_button].x + sprite_width(sprite_button) / 2;
     target_y_ = buttons[quit_button].y + sprite_height(sprite_button) / 2;
   } else {
-    target_x_ = below(800);
-    target_y_ = below(600);
+    target_x_ = below(game_screen_width);
+    target_y_ = below(game_screen_height);
   }
 }
 

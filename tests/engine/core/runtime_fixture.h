@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/fault.h"
-#include "platform/kernel.h"
+#include "platform/kernel_private.h"
 #include "core/file_private.h"
 #include "core/runtime_private.h"
 

@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/key_codes.h"
 #include "platform/sdl/sdl_keymap.h"
 
 namespace {
-constexpr int enter = 0x1C, left_alt = 0x38, escape = 0x01;
+constexpr int enter = DIK_RETURN, left_alt = DIK_LMENU, escape = DIK_ESCAPE;
 
 // The keys as the game's key table would hold them after a stroke sequence.
 struct KeyTable {
@@ -108,10 +109,11 @@ TEST(KeyStrokeTest, ReleaseWithoutPressChangesNothing) {
 // The codes the game's name entry reads as each letter (it reads Y and Z as a German
 // keyboard has them).
 const std::map<char, int> game_letters = {
-    {'a', 30}, {'b', 48}, {'c', 46}, {'d', 32}, {'e', 18}, {'f', 33}, {'g', 34},
-    {'h', 35}, {'i', 23}, {'j', 36}, {'k', 37}, {'l', 38}, {'m', 50}, {'n', 49},
-    {'o', 24}, {'p', 25}, {'q', 16}, {'r', 19}, {'s', 31}, {'t', 20}, {'u', 22},
-    {'v', 47}, {'w', 17}, {'x', 45}, {'y', 44}, {'z', 21}};
+    {'a', DIK_A}, {'b', DIK_B}, {'c', DIK_C}, {'d', DIK_D}, {'e', DIK_E}, {'f', DIK_F},
+    {'g', DIK_G}, {'h', DIK_H}, {'i', DIK_I}, {'j', DIK_J}, {'k', DIK_K}, {'l', DIK_L},
+    {'m', DIK_M}, {'n', DIK_N}, {'o', DIK_O}, {'p', DIK_P}, {'q', DIK_Q}, {'r', DIK_R},
+    {'s', DIK_S}, {'t', DIK_T}, {'u', DIK_U}, {'v', DIK_V}, {'w', DIK_W}, {'x', DIK_X},
+    {'y', DIK_Z}, {'z', DIK_Y}};
 
 // A layout: the symbol on each key, for the keys that differ from the US layout's letters
 // and punctuation, which every layout here starts from.
@@ -153,9 +155,9 @@ TEST_P(LayoutTest, LettersAsTypedOtherKeysByPlace) {
     }
   }
   EXPECT_EQ(typed.size(), 26u);
-  for (auto [key, code] : {std::pair{SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_RETURN, 0x1C},
-                           {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_LSHIFT, 0x2A},
-                           {SDL_SCANCODE_UP, 0xC8}})
+  for (auto [key, code] : {std::pair{SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
+                           {SDL_SCANCODE_RETURN, DIK_RETURN}, {SDL_SCANCODE_BACKSPACE, DIK_BACK},
+                           {SDL_SCANCODE_LSHIFT, DIK_LSHIFT}, {SDL_SCANCODE_UP, DIK_UP}})
     EXPECT_EQ(translator.translate(press(key)).code, code);
 }
 

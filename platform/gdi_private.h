@@ -1,4 +1,5 @@
-// The record behind a GDI device context and the pixel painting the GDI files share.
+// GDI's insides: the record behind a device context and the pixel painting the GDI files
+// share; and, for the tests and tools, an observer of the text drawn.
 #pragma once
 #include <cstdint>
 
@@ -27,3 +28,7 @@ DeviceContext* gdi_dc_find(HDC dc);
 // Paints the pixels x0 <= x < x1 of row y, clipped to the target, with `pixel` through the
 // raster operation `rop2`.
 void gdi_paint_span(const DeviceContext& dc, int x0, int x1, int y, std::uint32_t pixel, int rop2);
+
+// Tests and tools: sees every text TextOutA draws, with its top-left corner and colour.
+using TextOutObserver = void (*)(int x, int y, COLORREF colour, const char* text, int length);
+void gdi_text_observer_set(TextOutObserver observer);

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/user.h"
+#include "platform/user_private.h"
 
 struct Window {
   std::string class_name;

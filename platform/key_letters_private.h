@@ -1,9 +1,12 @@
 // The keyboard scan codes the game reads as the letters a to z, for the backends that send a
 // key by the letter it types in the player's layout.
 #pragma once
+#include "engine/input/key_codes.h"
 
 // The places of the letters on a German keyboard (Y and Z swapped against the US places the
 // codes are named after).
 inline constexpr unsigned char key_letter_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15};
+    DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
+    DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X,
+    DIK_Z,   // y
+    DIK_Y};  // z
