@@ -36,7 +36,7 @@ std::vector<float> fall() {
     float hz = 900.0f * std::pow(2.0f, -3.0f * u) * (1 + 0.025f * std::sin(6.2831853f * 7 * t));
     high += hz / kSampleRate;
     low += hz / 2 / kSampleRate;
-    float voice = triangle_wave(high, hz) + 0.45f * pulse_wave(low, hz / 2, 0.3f);
+    float voice = Waveform::triangle(hz).at(high) + 0.45f * Waveform::pulse(hz / 2, 0.3f).at(low);
     out[i] = voice * envelope(t, 0.008f, 0.5f, 0.55f, 0.75f, 0.30f);
   }
   return out;

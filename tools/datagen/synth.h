@@ -7,10 +7,24 @@
 
 namespace datagen {
 
-// One cycle position `phase` (in cycles) of a waveform at `frequency` Hz, its harmonics
-// kept below the Nyquist limit and gently rolled off so it sounds soft, not buzzy.
-float pulse_wave(double phase, float frequency, float duty);
-float triangle_wave(double phase, float frequency);
+// A waveform at one frequency, its harmonics kept below the Nyquist limit and gently rolled
+// off so it sounds soft, not buzzy. Their weights are worked out once: a note plays thousands
+// of samples at one frequency.
+class Waveform {
+ public:
+  static Waveform pulse(float frequency, float duty);
+  static Waveform triangle(float frequency);
+
+  // The value at `phase` (in cycles).
+  float at(double phase) const;
+
+ private:
+  Waveform(int stride, bool sine) : stride_(stride), sine_(sine) {}
+
+  std::vector<float> weights_;  // of the harmonics 1, 1 + stride, 1 + 2 stride, ...
+  int stride_;
+  bool sine_;                   // sines of the harmonics, else cosines
+};
 
 // Linear attack from 0, exponential decay towards `sustain`, and a release to 0 that starts
 // at `gate` seconds; every stage is continuous, so a note starts and ends without a click.
