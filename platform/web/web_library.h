@@ -20,6 +20,8 @@ void zuvo_web_page_keys();
 // Creates and resumes the audio output pulling zuvo_web_audio_pull; must run inside a
 // user's click or key press (the browser's autoplay rule). Later calls only resume it.
 void zuvo_web_audio_start();
+// Notes the time the program starts (the page's figures: what it does before the mount).
+void zuvo_web_started();
 // Mounts the browser's stored files (IndexedDB) at `folder`, loads them, copies the packed
 // data files from `data` beside them (never stored), and makes `folder` the working
 // directory. Yields until the stored files are in.

@@ -21,7 +21,7 @@ mergeInto(LibraryManager.library, {
     dataNames: {},     // the packed data files' paths in the folder (never stored)
     stats: function() {
       if (!Module['zuvo']) {
-        Module['zuvo'] = {frames: 0, firstFrameMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
+        Module['zuvo'] = {frames: 0, firstFrameMs: 0, startedMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
                           waits: 0, audioState: 'none', audioPeak: 0, audioCallbacks: 0,
                           audioLatencyMs: 0, ended: false, exitCode: 0, recordsKept: true,
                           persistAsked: false, persisted: false};
@@ -285,6 +285,11 @@ mergeInto(LibraryManager.library, {
   // The data files are copied in after the stored ones are loaded and are never stored, so
   // a new build's pictures are always the ones played and the records are never hidden by a
   // copy.
+  zuvo_web_started__deps: ['$zuvoWeb'],
+  zuvo_web_started: function() {
+    zuvoWeb.stats().startedMs = performance.now();
+  },
+
   zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$MEMFS', '$IDBFS', '$PATH_FS'],
   zuvo_web_records_mount: function(folderPath, dataPath) {
     var folder = UTF8ToString(folderPath), data = UTF8ToString(dataPath);

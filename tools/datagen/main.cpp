@@ -8,26 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/assets.h"
 #include "tools/datagen/bmp.h"
+#include "tools/datagen/file.h"
 #include "tools/datagen/icon.h"
 #include "tools/datagen/png.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sheet.h"
 #include "tools/datagen/sounds.h"
-#include "tools/datagen/wav.h"
 
 namespace {
-
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 // Colours close to the key would turn transparent on a 16-bit screen; art must avoid them.
 bool clear_of_key(const datagen::Picture& p) {
@@ -87,11 +80,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (const Sound& s : all_sounds()) {
-    if (!write_file(dir + "/" + s.file, encode_wav(s.samples, kSampleRate))) {
-      std::fprintf(stderr, "datagen: cannot write %s\n", s.file.c_str());
-      return 1;
-    }
+  if (const std::string unwritten = sounds_write(dir); !unwritten.empty()) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", unwritten.c_str());
+    return 1;
   }
   if (argc == 4 && !write_contact_sheet(pictures, argv[3])) {
     std::fprintf(stderr, "datagen: cannot write %s\n", argv[3]);

@@ -1,11 +1,14 @@
-// The bounce and falling-out effects, and which sound goes into which of the game's files.
+// The bounce and falling-out effects, which sound goes into which of the game's files, and
+// writing them there.
 #include "tools/datagen/sounds.h"
 
 #include <cmath>
 
 #include "game/assets.h"
+#include "tools/datagen/file.h"
 #include "tools/datagen/music.h"
 #include "tools/datagen/synth.h"
+#include "tools/datagen/wav.h"
 
 namespace datagen {
 
@@ -48,6 +51,12 @@ std::vector<Sound> all_sounds() {
   return {{game_sounds[sound_bounce].file, to_pcm(bounce(), -4.0f)},
           {game_sounds[sound_fall].file, to_pcm(fall(), -4.0f)},
           {game_sounds[sound_music].file, to_pcm(music_loop(), -6.0f)}};
+}
+
+std::string sounds_write(const std::string& folder) {
+  for (const Sound& s : all_sounds())
+    if (!write_file(folder + "/" + s.file, encode_wav(s.samples, kSampleRate))) return s.file;
+  return "";
 }
 
 }  // namespace datagen
