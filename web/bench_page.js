@@ -34,6 +34,7 @@ async function visit(throttled) {
   await page.waitForFunction(() => window.Module && Module.zuvo && Module.zuvo.frames > 0, null, { timeout: 30000 });
   const timing = await page.evaluate(() => ({
     firstFrame: Module.zuvo.firstFrameMs,
+    started: Module.zuvo.startedMs,
     main: Module.zuvo.mainMs,
     mounted: Module.zuvo.mountedMs,
     resources: performance.getEntriesByType('resource').map((r) => [r.name.split('/').pop(), Math.round(r.responseEnd)]),
@@ -51,7 +52,8 @@ async function firstVisits(label, goal, throttled) {
     last = await visit(throttled);
     starts.push(last.timing.firstFrame);
     console.log(`${label}: navigation to first menu frame: ${last.timing.firstFrame.toFixed(0)} ms ` +
-                `(main at ${last.timing.main.toFixed(0)} ms, records and data ready at ${last.timing.mounted.toFixed(0)} ms; ` +
+                `(program at ${last.timing.started.toFixed(0)} ms, its sounds made in ` +
+                `${(last.timing.main - last.timing.started).toFixed(0)} ms, records and data ready at ${last.timing.mounted.toFixed(0)} ms; ` +
                 `files in by ${last.timing.resources.map(([n, t]) => `${n} ${t} ms`).join(', ')})`);
   }
   starts.sort((a, b) => a - b);

@@ -89,8 +89,8 @@ async function firstVisitCheck(context) {
   const bodies = served().slice(before).filter(([, status]) => status === 200).map(([name]) => name);
   const bytes = bodies.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
   const twice = bodies.filter((name, i) => bodies.indexOf(name) !== i);
-  check('a first visit sends each file once, the program and data compressed',
-        twice.length === 0 && !bodies.includes('zuvo.data') && !bodies.includes('zuvo.wasm'),
+  check('a first visit sends each file once, the program and data compressed, 1.5 MB at most',
+        twice.length === 0 && !bodies.includes('zuvo.data') && !bodies.includes('zuvo.wasm') && bytes <= 1.5e6,
         `${bodies.length} files, ${(bytes / 1e6).toFixed(2)} MB of bodies; sent twice: ${twice.join(' ') || 'none'}`);
   return page;
 }

@@ -1,6 +1,7 @@
 // The page in headless Chromium against the native game: the menu as the native menu
-// frame, the records screen, play with the figure, a record saved, kept over a reload and
-// a browser restart, sound running, no console errors. Run by web/test.sh.
+// frame, the sounds it makes as the native build's, the records screen, play with the
+// figure, a record saved, kept over a reload and a browser restart, sound running, no
+// console errors. Run by web/test.sh.
 //
 //   node web/page_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
 'use strict';
@@ -52,6 +53,21 @@ async function keyTap(page, code) {
   const menuWrong = mismatches(await canvasPixels(page), menu);
   check('menu as the native menu frame', menuWrong === 0,
         `${menuWrong} of ${menu.still.length} unchanging pixels differ`);
+
+  // The page makes the sounds itself with the data generator's code: the same files as the
+  // native build's, byte for byte.
+  const made = await page.evaluate(() => FS.readdir('/data').filter((name) => name.endsWith('.wav'))
+    .map((name) => [name, Array.from(FS.readFile('/data/' + name))]));
+  const wanted = fs.readdirSync(dataDir).filter((name) => name.endsWith('.wav'));
+  const differing = made.map(([name, bytes]) => {
+    const file = path.join(dataDir, name);
+    const expected = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+    const count = bytes.reduce((sum, byte, i) => sum + (byte !== expected[i]), Math.abs(bytes.length - expected.length));
+    return `${name} ${count} bytes differ`;
+  });
+  check("the page's sounds are the native build's files byte for byte",
+        made.length === wanted.length && differing.every((text) => / 0 bytes differ$/.test(text)),
+        `made ${made.length} of ${wanted.length}: ${differing.join(', ')}`);
 
   await click(page, 300, 330);
   await recordsScreenCheck(page, native, 'records-empty', {});

@@ -13,6 +13,8 @@ native_dir_take "$@"
 shift "$native_taken"
 page="$web/web"
 [ -f "$page/zuvo.js" ] || { echo "web/test.sh: no web build in $page (run web/build.sh)" >&2; exit 1; }
+# zuvo-replay is a test tool: the player's build (./run.sh's) leaves it out.
+cmake --preset native -B "$native" >/dev/null
 cmake --build "$native" -j2 --target zuvo-replay zuvo_data
 
 "$root/web/node_setup.sh"
