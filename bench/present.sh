@@ -9,6 +9,7 @@
 # CPU % is CPU time (user + system, all threads) over wall time, so it holds up on a busy
 # machine better than a sampled figure; the load average is printed beside it.
 set -euo pipefail
+. "$(dirname "$0")/../setup/common.sh"
 
 build=build
 seconds=10
@@ -27,12 +28,14 @@ game=$(realpath "$build/zuvo")
 
 scratch=$(mktemp -d)
 xvfb_pid="" game_pid=""
+# wait gives 143 for a process ended by kill: on_exit goes on to the end all the same.
 finish() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" && wait "$pid"
+  done 2>/dev/null
   rm -rf "$scratch"
 }
-trap finish EXIT
+on_exit finish
 cp -r "$build/data" "$scratch/data"  # the game writes beside its data; keep the build's clean
 
 ticks=$(getconf CLK_TCK)

@@ -48,10 +48,6 @@ void buttons_build() {
 
 }  // namespace
 
-const char* game_picture_file(int number) {
-  return number >= 0 && number < picture_count ? game_pictures[number].file : nullptr;
-}
-
 void game_startup() {
   game = GameState{};
   engine_start();

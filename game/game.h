@@ -5,10 +5,6 @@
 // current directory as the data directory; returns the process exit code (0).
 int game_main();
 
-// The file name of picture `number` (0 to 24) as start-up reads it from the current
-// directory; null for other numbers.
-const char* game_picture_file(int number);
-
 // The two ends of game_main, for tools that drive single frames (benchmarks): start-up in
 // its fixed order up to the music, and the end of the engine with the object heap.
 void game_startup();

@@ -21,7 +21,8 @@ deb="$build/zuvo_${version}_$(dpkg --print-architecture).deb"
 cmake --build "$build" -j2 --target zuvo zuvo_icons
 (cd "$build" && cpack -G DEB)
 [ -f "$deb" ] || fail "no $deb"
-work=$(mktemp -d /tmp/zuvo-package.XXXXXX)
+work=$(mktemp -d -t zuvo-package.XXXXXX)
+on_exit 'rm -rf "$work"'
 dpkg-deb -x "$deb" "$work/root"
 
 say "lintian"
@@ -61,8 +62,8 @@ listing >"$work/before"
 while read -r path; do
   [ -z "$path" ] || [ -d "$path" ] || [ ! -e "$path" ] || fail "$path exists before installing"
 done <"$work/paths"
-cleanup() { as_root dpkg -r zuvo >/dev/null 2>&1 || true; }
-trap cleanup EXIT
+installed=yes
+on_exit '[ -z "$installed" ] || as_root dpkg -r zuvo >/dev/null 2>&1'
 as_root dpkg -i "$deb"
 desktop=$(dpkg -L zuvo | grep '^/usr/share/applications/.*\.desktop$')
 binary=$(dpkg -L zuvo | grep '^/usr/lib/games/zuvo/zuvo$')
@@ -71,7 +72,7 @@ say "the desktop entry starts: $exec_line"
 python3 "$root/tests/e2e/zuvo_e2e.py" --zuvo "$binary" --data /usr/share/games/zuvo \
   --datagen "$build/tools/datagen/zuvo_datagen" --scenario package --exec "$exec_line"
 as_root dpkg -r zuvo
-trap - EXIT
+installed=""
 dpkg-query -W -f='${Status}' zuvo 2>/dev/null | grep -q "ok installed" && fail "zuvo still installed"
 listing >"$work/after"
 if ! diff "$work/before" "$work/after"; then
@@ -79,5 +80,4 @@ if ! diff "$work/before" "$work/after"; then
 fi
 say "$(wc -l <"$work/paths") paths in the package; $(wc -l <"$work/before") files and" \
     "directories under its directories before installing, the same after removing"
-rm -rf "$work"
 say "passed"

@@ -1,11 +1,14 @@
 // Kernel files over POSIX descriptors, with the access rights and dispositions of CreateFileA;
 // a file that is emptied and written again is replaced atomically.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -40,6 +43,20 @@ OpenFile* file_of(HANDLE handle) {
   return open_files().contains(file) ? file : nullptr;
 }
 
+// Finds and forgets the file in one step, so two closes of one handle cannot both get it.
+OpenFile* file_take(HANDLE handle) {
+  std::lock_guard guard(files_lock);
+  auto* file = static_cast<OpenFile*>(handle);
+  return open_files().erase(file) ? file : nullptr;
+}
+
+bool temporary_in_use(const std::string& temporary) {
+  std::lock_guard guard(files_lock);
+  for (const OpenFile* file : open_files())
+    if (file->temporary == temporary) return true;
+  return false;
+}
+
 // open(2) flags for a disposition; -1 for one we do not know.
 int disposition_flags(DWORD disposition) {
   switch (disposition) {
@@ -61,6 +78,53 @@ void set_out(DWORD* out, DWORD value) {
   if (out) *out = value;
 }
 
+// The part of `path` up to its last slash included; empty for a name alone.
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+// What a dangling link points to, followed through further links; `name` itself when it is
+// no link. Writing there keeps the link, as writing through it in place would.
+std::string link_end(const char* name) {
+  std::string end = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    char to[PATH_MAX];
+    const ssize_t length = ::readlink(end.c_str(), to, sizeof to - 1);
+    if (length < 0) return end;
+    const std::string target(to, static_cast<std::size_t>(length));
+    end = target.starts_with('/') ? target : directory_of(end) + target;
+  }
+  return end;
+}
+
+// A save killed between opening its replacement and the rename leaves `<name>.new-PID-N`
+// behind. One whose process is gone (or is this process, which does not have it open: an
+// earlier process with the same number, as every page on the web has) is dropped.
+bool temporary_stale(const std::string& path, const std::string& prefix, const char* name) {
+  if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
+  char* rest = nullptr;
+  const long pid = std::strtol(name + prefix.size(), &rest, 10);
+  if (rest == name + prefix.size() || *rest != '-' || pid <= 0) return false;
+  const char* attempt = rest + 1;
+  std::strtol(attempt, &rest, 10);
+  if (rest == attempt || *rest != '\0') return false;
+  if (pid == ::getpid()) return !temporary_in_use(path);
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void temporaries_sweep(const std::string& target) {
+  const std::string directory = directory_of(target);
+  const std::string prefix = target.substr(directory.size()) + ".new-";
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string path = directory + entry->d_name;
+    if (temporary_stale(path, prefix, entry->d_name)) ::unlink(path.c_str());
+  }
+  ::closedir(listing);
+}
+
 // Opens the file that will replace `name`: a new one beside it (beside what a link points
 // to), named after it and unused, with the mode of the file it replaces. Emptying in place
 // would leave an empty or short file to whoever reads it (or to a crash) before the writes
@@ -73,7 +137,8 @@ int replacement_open(const char* name, DWORD disposition, OpenFile& file) {
   // The same refusals as emptying it in place: directories, files without the rights asked.
   if (exists && (!S_ISREG(old.st_mode) || ::access(name, rights) != 0)) return -1;
   char resolved[PATH_MAX];
-  file.target = exists && ::realpath(name, resolved) ? resolved : name;
+  file.target = exists && ::realpath(name, resolved) ? resolved : link_end(name);
+  temporaries_sweep(file.target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     file.temporary = file.target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
     const int fd = ::open(file.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -87,10 +152,19 @@ int replacement_open(const char* name, DWORD disposition, OpenFile& file) {
   return -1;
 }
 
+// Makes a rename in the directory of `target` last through a power loss. A failure is not
+// the save's: the name already holds the new bytes, and the old record is whole either way.
+void directory_sync(const std::string& target) {
+  const std::string directory = directory_of(target);
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // The replacement's bytes reach the disk before its name does, so the target holds the old
-// bytes or the new ones at any instant, a power loss included (the directory is not synced:
-// a rename lost with the power leaves the old record, which is whole). After a failed write,
-// sync or close the old file stays.
+// bytes or the new ones at any instant, a power loss included. After a failed write, sync
+// or close the old file stays.
 bool replacement_finish(OpenFile& file, bool failed) {
   const bool written = !failed && !file.write_failed && ::fsync(file.fd) == 0;
   const bool closed = ::close(file.fd) == 0;
@@ -98,6 +172,7 @@ bool replacement_finish(OpenFile& file, bool failed) {
     ::unlink(file.temporary.c_str());
     return false;
   }
+  directory_sync(file.target);
   return true;
 }
 
@@ -205,12 +280,8 @@ DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  OpenFile* file = file_of(handle);
+  OpenFile* file = file_take(handle);
   if (!file) return FALSE;
-  {
-    std::lock_guard guard(files_lock);
-    open_files().erase(file);
-  }
   // A failed close still gives the handle up, as close(2) does: nobody could close it later.
   const bool failed = fault_should_fail(FaultKey::kernel_close_handle);
   bool done = true;

@@ -68,6 +68,15 @@ function mismatches(canvas, { reference, still }) {
   return wrong;
 }
 
+// The page's picture against the native frames: every pixel they leave unchanged must agree,
+// and those must be nearly the whole picture (empty or noisy native frames would otherwise
+// compare next to nothing).
+function pictureCheck(name, canvas, native) {
+  const wrong = mismatches(canvas, native), share = native.still.length / (800 * 600);
+  check(name, wrong === 0 && share >= 0.99,
+        `${wrong} of ${native.still.length} unchanging pixels (${(100 * share).toFixed(1)}% of the picture) differ`);
+}
+
 async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => {
     const canvas = Module.canvas;
@@ -146,12 +155,10 @@ const recordsClick = (at) => [{ frame: 2, move: at }, { frame: 10, press: [1] },
 async function recordsScreenCheck(page, native, name, records, at = [300, 330]) {
   await framesWait(page, 60);
   const reference = stillPixels(nativeFrames(native, name, recordsClick(at), [40, 50, 60], records));
-  const wrong = mismatches(await canvasPixels(page), reference);
-  check(`${name}: the records screen as the native one`, wrong === 0,
-        `${wrong} of ${reference.still.length} unchanging pixels differ`);
+  pictureCheck(`${name}: the records screen as the native one`, await canvasPixels(page), reference);
 }
 
 module.exports = {
-  check, checksEnd, consoleWatch, nativeFrames, stillPixels, mismatches, canvasPixels, frames,
+  check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
   framesWait, pictureFind, figureFind, recordNames, recordsInPage, recordsStored, recordsScreenCheck,
 };

@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { browserLaunch } = require('./browser');
 const {
-  check, checksEnd, consoleWatch, nativeFrames, stillPixels, mismatches, canvasPixels, frames,
+  check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
   framesWait, figureFind, recordsInPage, recordsStored, recordNames, recordsScreenCheck,
 } = require('./page_checks');
 
@@ -50,9 +50,7 @@ async function keyTap(page, code) {
   let page = await pageOpen(context);
 
   const menu = stillPixels(nativeFrames(native, 'menu', [], [30, 40, 50, 60]));
-  const menuWrong = mismatches(await canvasPixels(page), menu);
-  check('menu as the native menu frame', menuWrong === 0,
-        `${menuWrong} of ${menu.still.length} unchanging pixels differ`);
+  pictureCheck('menu as the native menu frame', await canvasPixels(page), menu);
 
   // The page makes the sounds itself with the data generator's code: the same files as the
   // native build's, byte for byte.
@@ -145,9 +143,12 @@ async function keyTap(page, code) {
   const again = await page.locator('#again').isVisible();
   check('Escape ends the game and the page offers to play again', again);
   await page.locator('#again').click();
-  await page.waitForFunction(() => window.Module && Module.zuvo && Module.zuvo.frames > 10 && !Module.zuvo.ended,
-                             null, { timeout: 30000 });
-  check('play again starts the game anew', true);
+  // A game running again: not ended, and its frames go on.
+  const anew = await page.waitForFunction(
+    () => window.Module && Module.zuvo && Module.zuvo.frames >= 60 && !Module.zuvo.ended, null,
+    { timeout: 30000 }).then(() => framesWait(page, 30)).then(() => true, () => false);
+  check('play again starts the game anew', anew);
+  pictureCheck('play again: the menu as the native menu frame', await canvasPixels(page), menu);
   await context.close();
 
   checksEnd();

@@ -7,7 +7,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
 "$root/web/build.sh" "$@" zuvo_web_page
-page="$web/web"
-port="$(python3 "$root/web/free_port.py" 8000)"
-echo "Zuvo in the browser: http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
+echo "Zuvo in the browser, at the address below:"
+exec python3 -u "$root/web/page_server.py" "$web/web" 8000

@@ -2,17 +2,28 @@
 // installed data.
 #include "apps/desktop/data_place.h"
 
-#include "game/game.h"
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "game/assets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool holds_a_picture(const fs::path& place) {
+// Whether `place` holds the file of every asset of `assets`.
+template <typename Asset, std::size_t count>
+bool holds_all(const fs::path& place, const Asset (&assets)[count]) {
   std::error_code none;
-  for (int number = 0; const char* name = game_picture_file(number); ++number)
-    if (fs::is_regular_file(place / name, none)) return true;
-  return false;
+  return std::all_of(assets, assets + count,
+                     [&](const Asset& asset) { return fs::is_regular_file(place / asset.file, none); });
+}
+
+// A place is the data when it holds every picture and every sound: a stray file named like
+// one of them does not make a directory the game's data.
+bool holds_the_data(const fs::path& place) {
+  return holds_all(place, game_pictures) && holds_all(place, game_sounds);
 }
 
 // <prefix>/share/games/zuvo for <prefix>/lib/games/zuvo/zuvo; empty for other layouts.
@@ -29,6 +40,19 @@ bool data_file(const fs::path& file) {
   return extension == ".bmp" || extension == ".wav";
 }
 
+// Points `link` at `file`. Made under a name of its own and renamed over the old one, so a
+// copy of the game starting at the same moment finds the old link or the new one, never
+// none. A link that cannot be made leaves the old one.
+void link_renew(const fs::path& file, const fs::path& link) {
+  const fs::path made = link.parent_path() /
+                        ("." + link.filename().string() + ".link-" + std::to_string(::getpid()));
+  std::error_code failed;
+  fs::remove(made, failed);
+  fs::create_symlink(file, made, failed);
+  if (!failed) fs::rename(made, link, failed);
+  if (failed) fs::remove(made, failed);
+}
+
 }  // namespace
 
 DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
@@ -39,7 +63,7 @@ DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
   if (!installed.empty()) candidates.push_back(installed);
   for (const fs::path& candidate : candidates) {
     place.looked.push_back(candidate);
-    if (!holds_a_picture(candidate)) continue;
+    if (!holds_the_data(candidate)) continue;
     place.found = candidate;
     place.installed = candidate == installed;
     return place;
@@ -55,13 +79,12 @@ fs::path data_place_player(const fs::path& installed, const char* xdg_data_home,
   std::error_code failed;
   fs::create_directories(player, failed);
   if (failed || !fs::is_directory(player)) return {};
-  for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed)) {
-    if (!data_file(entry.path())) continue;
-    const fs::path link = player / entry.path().filename();
-    std::error_code ignored;  // a link that cannot be made leaves that file missing
-    fs::remove(link, ignored);
-    fs::create_symlink(entry.path(), link, ignored);
-  }
+  // The installed data itself (XDG_DATA_HOME=<prefix>/share/games, or the player's
+  // directory a link to it) holds the data already; links there would replace each picture
+  // with a link to itself.
+  if (fs::equivalent(player, installed, failed)) return player;
+  for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed))
+    if (data_file(entry.path())) link_renew(entry.path(), player / entry.path().filename());
   return failed ? fs::path{} : player;
 }
 

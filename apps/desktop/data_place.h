@@ -16,14 +16,15 @@ struct DataPlace {
 // Looks, in order, in `working` (the working directory), in the `data` directory beside
 // `executable` (a build: build/zuvo and build/data) and, for an executable installed as
 // <prefix>/lib/games/zuvo/zuvo, in <prefix>/share/games/zuvo. A place counts when it holds
-// one of the game's pictures. An empty `executable` (unknown) skips the last two.
+// all of the game's pictures and sounds. An empty `executable` (unknown) skips the last two.
 DataPlace data_place_find(const std::filesystem::path& working,
                           const std::filesystem::path& executable);
 
 // The player's own directory for playing from installed data: $XDG_DATA_HOME/zuvo when
 // `xdg_data_home` is an absolute path, else $HOME/.local/share/zuvo. Made when missing, with
 // links to the installed pictures and sounds made or renewed (the records and F12 pictures
-// stay the player's). Empty on failure (no home, a directory that cannot be made).
+// stay the player's). When that directory is the installed data itself, it is left as it is.
+// Empty on failure (no home, a directory that cannot be made).
 std::filesystem::path data_place_player(const std::filesystem::path& installed,
                                         const char* xdg_data_home, const char* home);
 

@@ -49,7 +49,9 @@ class SdlBackend final : public Backend, private PresentSteps {
   static void audio_callback(void* self, std::uint8_t* stream, int bytes);
   bool translate(const SDL_Event& event, Event& out);
   bool pointer_place(int x, int y, Event& out);
+  WindowSize window_size() const;
   void full_screen_toggle();
+  void pointer_return();
   // Presentation (sdl_present.cpp).
   bool presentation_start();
   bool vsync_start();
@@ -84,6 +86,8 @@ class SdlBackend final : public Backend, private PresentSteps {
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   KeyTranslator keys_;
   bool place_due_ = false;  // the pointer's place to be sent, the mouse just taken
+  bool pointer_sent_ = false;  // pointer_: the game's pointer, the last place sent
+  PicturePoint pointer_{};
   std::uint32_t audio_device_ = 0;
   int audio_rate_ = 48000;
   AudioSource* audio_source_ = nullptr;

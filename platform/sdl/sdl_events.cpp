@@ -80,19 +80,25 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
   }
 }
 
+WindowSize SdlBackend::window_size() const {
+  WindowSize size{};
+  SDL_GetWindowSize(window_, &size.points_width, &size.points_height);
+  SDL_GetWindowSizeInPixels(window_, &size.pixels_width, &size.pixels_height);
+  return size;
+}
+
 // Every pointer, a mouse's too, moves the system pointer, which the window keeps to itself
 // and hides while the game has the mouse. Its place on the picture is the game's pointer:
 // the same hand speed at any scale, and absolute devices (tablets, touch, virtual machines,
 // remote desktops) point where they touch. Motion before the first frame has no picture.
 bool SdlBackend::pointer_place(int x, int y, Event& out) {
-  WindowSize size{};
-  SDL_GetWindowSize(window_, &size.points_width, &size.points_height);
-  SDL_GetWindowSizeInPixels(window_, &size.pixels_width, &size.pixels_height);
   if (frame_width_ <= 0 || frame_height_ <= 0) return false;
-  const PicturePoint place = picture_point(x, y, size, frame_width_, frame_height_);
+  const PicturePoint place = picture_point(x, y, window_size(), frame_width_, frame_height_);
   out.kind = EventKind::mouse_position;
   out.x = place.x;
   out.y = place.y;
+  pointer_ = place;
+  pointer_sent_ = true;
   out.width = frame_width_;
   out.height = frame_height_;
   return true;
@@ -117,4 +123,15 @@ void SdlBackend::full_screen_toggle() {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   windowed_ = !windowed_;
+  pointer_return();
+}
+
+// The system pointer stays where it was on the screen while the picture moves and changes
+// size under it, so the game's pointer would jump (to the picture's edge when the system
+// pointer is outside the new window): the system pointer goes under the game's pointer.
+void SdlBackend::pointer_return() {
+  if (!pointer_sent_ || frame_width_ <= 0 || frame_height_ <= 0) return;
+  const PicturePoint point =
+      window_point(pointer_.x, pointer_.y, window_size(), frame_width_, frame_height_);
+  SDL_WarpMouseInWindow(window_, point.x, point.y);
 }

@@ -1,6 +1,6 @@
 // Where the picture lands in the output: an integer scale when it fits twice or more,
 // otherwise the largest aspect-kept fit; centred, the rest left as black bars. And which
-// picture pixel lies under a point of the window.
+// picture pixel lies under a point of the window, and which point lies over a picture pixel.
 #pragma once
 
 struct PictureView {
@@ -63,4 +63,24 @@ constexpr PicturePoint picture_point(int x, int y, const WindowSize& window, int
                              picture_width),
           picture_coordinate(y, window.points_height, window.pixels_height, view.y, view.height,
                              picture_height)};
+}
+
+// One axis of window_point: the middle of the picture pixel in output pixels, then in points.
+constexpr int window_coordinate(int place, int points, int pixels, int view_start, int view_size,
+                                int picture_size) {
+  if (pixels <= 0 || picture_size <= 0) return 0;
+  const double pixel = view_start + (place + 0.5) * view_size / picture_size;
+  return static_cast<int>(pixel * points / pixels);
+}
+
+// The window point over the middle of picture pixel (x, y): where the system pointer goes
+// for picture_point to give (x, y) back (where a point is no larger than a picture pixel).
+constexpr PicturePoint window_point(int x, int y, const WindowSize& window, int picture_width,
+                                    int picture_height) {
+  const PictureView view =
+      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height);
+  return {window_coordinate(x, window.points_width, window.pixels_width, view.x, view.width,
+                            picture_width),
+          window_coordinate(y, window.points_height, window.pixels_height, view.y, view.height,
+                            picture_height)};
 }

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "apps/desktop/data_place.h"
+#include "game/assets.h"
 
 namespace {
 
@@ -35,6 +37,12 @@ class DataPlaceTest : public ::testing::Test {
     return file;
   }
 
+  // Every picture and sound of the game in `relative`, as empty files.
+  void put_data(const std::string& relative) const {
+    for (const PictureAsset& picture : game_pictures) put(relative + "/" + picture.file);
+    for (const SoundAsset& sound : game_sounds) put(relative + "/" + sound.file);
+  }
+
   // Runs `executable` in `directory` without a usable display: exit code and what it said.
   static std::pair<int, std::string> start(const fs::path& executable, const fs::path& directory) {
     const std::string command = "cd '" + directory.string() +
@@ -53,7 +61,10 @@ class DataPlaceTest : public ::testing::Test {
 
 struct FindCase {
   const char* name;
-  const char* picture;     // the one picture there is, relative to the root; null: none
+  const char* working;     // relative to the root
+  const char* data;        // holds every picture and sound; null: no such place
+  const char* missing;     // the one file left out of `data`; null: none
+  const char* stray;       // one more file, relative to the root; null: none
   const char* executable;  // relative to the root
   const char* found;       // relative to the root; null: nothing found
   bool installed;
@@ -64,8 +75,10 @@ class DataPlaceFind : public DataPlaceTest, public ::testing::WithParamInterface
 
 TEST_P(DataPlaceFind, LooksInTheWorkingDirectoryBesideTheExecutableAndWhereItIsInstalled) {
   const FindCase& c = GetParam();
-  if (c.picture) put(c.picture);
-  const fs::path working = std::string(c.name) == "working_directory" ? root_ / "work" : root_ / "empty";
+  if (c.data) put_data(c.data);
+  if (c.missing) fs::remove(root_ / c.data / c.missing);
+  if (c.stray) put(c.stray);
+  const fs::path working = root_ / c.working;
   const DataPlace place = data_place_find(working, root_ / c.executable);
   EXPECT_EQ(place.found, c.found ? root_ / c.found : fs::path{});
   EXPECT_EQ(place.installed, c.installed);
@@ -76,12 +89,20 @@ TEST_P(DataPlaceFind, LooksInTheWorkingDirectoryBesideTheExecutableAndWhereItIsI
 INSTANTIATE_TEST_SUITE_P(
     Places, DataPlaceFind,
     ::testing::Values(
-        FindCase{"working_directory", "work/typ.bmp", "build/zuvo", "work", false, 1},
-        FindCase{"build_beside", "build/data/hintergrund.bmp", "build/zuvo", "build/data", false, 2},
-        FindCase{"installed", "usr/share/games/zuvo/mouse.bmp", "usr/lib/games/zuvo/zuvo",
+        FindCase{"working_directory", "work", "work", nullptr, nullptr, "build/zuvo", "work", false, 1},
+        FindCase{"build_beside", "empty", "build/data", nullptr, nullptr, "build/zuvo", "build/data", false, 2},
+        FindCase{"installed", "empty", "usr/share/games/zuvo", nullptr, nullptr, "usr/lib/games/zuvo/zuvo",
                  "usr/share/games/zuvo", true, 3},
-        FindCase{"sounds_alone_are_not_the_data", "build/data/musik.wav", "build/zuvo", nullptr, false, 2},
-        FindCase{"nowhere", "elsewhere/typ.bmp", "usr/lib/games/zuvo/zuvo", nullptr, false, 3}),
+        FindCase{"a_stray_picture_is_not_the_data", "work", "usr/share/games/zuvo", nullptr, "work/mouse.bmp",
+                 "usr/lib/games/zuvo/zuvo", "usr/share/games/zuvo", true, 3},
+        FindCase{"a_sound_alone_is_not_the_data", "empty", nullptr, nullptr, "build/data/musik.wav",
+                 "build/zuvo", nullptr, false, 2},
+        FindCase{"one_picture_short_is_not_the_data", "empty", "build/data", "lava2.bmp", nullptr,
+                 "build/zuvo", nullptr, false, 2},
+        FindCase{"one_sound_short_is_not_the_data", "empty", "build/data", "tot.wav", nullptr, "build/zuvo",
+                 nullptr, false, 2},
+        FindCase{"nowhere", "empty", "elsewhere", nullptr, nullptr, "usr/lib/games/zuvo/zuvo", nullptr, false,
+                 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataPlaceTest, PlayerDirectoryLinksTheInstalledDataAndKeepsTheRecords) {
@@ -107,6 +128,36 @@ TEST_F(DataPlaceTest, PlayerDirectoryLinksTheInstalledDataAndKeepsTheRecords) {
   EXPECT_EQ(data_place_player(installed, "", home.c_str()), home / ".local/share/zuvo");
   EXPECT_TRUE(fs::is_symlink(home / ".local/share/zuvo/typ.bmp"));
   EXPECT_EQ(data_place_player(installed, nullptr, nullptr), fs::path{});
+  // Renewing the links leaves nothing else behind.
+  ASSERT_EQ(data_place_player(installed, (root_ / "xdg").c_str(), "/nonexistent"), player);
+  std::set<fs::path> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(player)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<fs::path>{"score", "tot.wav", "typ.bmp"}));
+}
+
+// The player's directory is the installed data (XDG_DATA_HOME=<prefix>/share/games), or a
+// link to it: starting the game twice leaves every picture as it was installed.
+TEST_F(DataPlaceTest, ThePlayersDirectoryBeingTheInstalledDataLeavesItUntouched) {
+  const fs::path installed = root_ / "share/games/zuvo";
+  put("share/games/zuvo/tot.wav");
+  std::ofstream(installed / "typ.bmp") << "picture";
+  fs::create_directories(root_ / "home/.local/share");
+  fs::create_symlink(installed, root_ / "home/.local/share/zuvo");
+  const std::string games = (root_ / "share/games").string();
+  const struct {
+    const char* xdg_data_home;
+    fs::path player;
+  } starts[] = {{games.c_str(), installed},
+                {nullptr, root_ / "home/.local/share/zuvo"}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.player);
+    for (int twice = 0; twice < 2; ++twice)
+      EXPECT_EQ(data_place_player(installed, start.xdg_data_home, (root_ / "home").c_str()), start.player);
+    EXPECT_FALSE(fs::is_symlink(installed / "typ.bmp"));
+    std::ifstream picture(installed / "typ.bmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), "picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(installed), fs::directory_iterator()), 2);
+  }
 }
 
 TEST_F(DataPlaceTest, WithoutDataTheExecutableSaysWhereItLookedAndEndsWithOne) {

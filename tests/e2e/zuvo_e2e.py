@@ -62,6 +62,7 @@ from assets import asset_files
 from digits import DigitReader, similarity
 from play import PLAY_Y, Play, check, focus_taken, log
 from session import Session, data_copy
+from xscreen import wait_for
 
 NAME = "zya"  # typed as Z, y, a: the letters on the keys of the X server's US keyboard
 RECORD_FILES = {"score": "score", "floor": "floor", "round": "Round"}
@@ -299,6 +300,7 @@ def pointing(args, looks, reader, workdir):
         for dx, dy in ((40, -30), (-120, 25), (7, 7)):
             s.move_to(s.px + dx, s.py + dy)
         log("pointer: relative moves carry it as far as the X pointer goes")
+        window_switch_keeps_the_pointer(s)
         click_button(s, looks, "Records")
         s.wait_screen("the records screen", looks.is_records)
         s.move_to(*screens.button_centre("Back"))
@@ -306,6 +308,32 @@ def pointing(args, looks, reader, workdir):
         s.click()
         s.wait_screen("the main menu", looks.is_menu)
         escape_ends(s, "in the main menu")
+
+
+def window_switch_keeps_the_pointer(s):
+    """Alt+Enter to a window (the picture 1:1 in the middle of the screen, the X pointer
+    outside it) and back keeps the game's pointer where it was: the X pointer goes under it."""
+    x, y = 700, 500
+    s.move_to(x, y, absolute=True)
+    s.x.xdotool("key", "alt+Return")
+    wait_for("the X pointer over the game's pointer in the window",
+             lambda: pointer_in_window(s) == (x, y), s.timeout)
+    s.x.xdotool("key", "alt+Return")
+    s.wait_screen(f"the pointer back at ({x}, {y}) full screen", lambda shot: s.dot_at(shot, x, y))
+    log("pointer: a switch to a window and back keeps it")
+
+
+def pointer_in_window(s):
+    """Where the X pointer is in the window under it and that window's size; None over the
+    root window."""
+    where = dict(line.split("=") for line in s.x.xdotool_output("getmouselocation", "--shell").split())
+    if where.get("WINDOW") in (None, str(s.x.root)):
+        return None
+    box = dict(line.split("=") for line in
+               s.x.xdotool_output("getwindowgeometry", "--shell", where["WINDOW"]).split())
+    if (box.get("WIDTH"), box.get("HEIGHT")) != ("800", "600"):
+        return None
+    return int(where["X"]) - int(box["X"]), int(where["Y"]) - int(box["Y"])
 
 
 def elsewhere(args, looks, reader, workdir):
@@ -322,15 +350,22 @@ def elsewhere(args, looks, reader, workdir):
 
 
 def installed(args, looks, reader, workdir):
-    """cmake --install into a fresh prefix, then the launcher."""
-    log("scenario installed: cmake --install, then the launcher")
-    prefix = os.path.join(workdir, "prefix")
+    """cmake --install into a fresh prefix with a space in its path, then the launcher as
+    the installed desktop entry's Exec line starts it."""
+    log("scenario installed: cmake --install, then the desktop entry's Exec line")
+    prefix = os.path.join(workdir, "pre fix")
     subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
     share = os.path.join(prefix, "share", "games", "zuvo")
     check(sorted(os.listdir(share)) == sorted(args.files.values()),
           "the data is installed under share/games/zuvo")
-    launched(args, looks, reader, workdir, [os.path.join(prefix, "games", "zuvo")], share)
+    applications = os.path.join(prefix, "share", "applications")
+    (entry,) = os.listdir(applications)
+    with open(os.path.join(applications, entry)) as lines:
+        (exec_line,) = [line[len("Exec="):].strip() for line in lines if line.startswith("Exec=")]
+    command = shlex.split(exec_line)
+    check(command == [os.path.join(prefix, "games", "zuvo")], f"Exec={exec_line} names the launcher")
+    launched(args, looks, reader, workdir, command, share)
 
 
 def package(args, looks, reader, workdir):

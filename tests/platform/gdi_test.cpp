@@ -170,6 +170,20 @@ TEST_F(GdiTest, TransparentTextStaysInItsCellsAndMovesTheCurrentPosition) {
   EXPECT_EQ(after.y, 3);
 }
 
+// Widths measured once from the font as baked, each a sum of its characters' advances: a
+// wrong advance or a wrong character shows as a different number.
+TEST_F(GdiTest, TextWidthsAreTheFontsAdvances) {
+  const struct {
+    const char* text;
+    int width;
+  } texts[] = {{"Start Game", 76}, {"NEW HIGH SCORE!!!", 132}, {"Floor: 42 gj", 75}, {"\x80\x85\x99", 32}};
+  for (const auto& [text, width] : texts) {
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size));
+    EXPECT_EQ(size.cx, width) << text;
+  }
+}
+
 TEST_F(GdiTest, HighBytesAreWindows1252Text) {
   SIZE euro{}, space{};
   GetTextExtentPoint32A(dc, "\x80", 1, &euro);

@@ -1,12 +1,17 @@
 // Kernel services: heaps, files with their access rights and dispositions, the library
 // registry, time from the backend, the timer period and process exit.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -26,9 +31,26 @@ class KernelTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  void write_file(const char* name, const std::string& bytes) const {
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read_file(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) found.insert(entry.path().filename());
+    return found;
+  }
+  // Replaces `name` whole with `bytes`, as a record is saved.
+  bool replace(const std::string& name, const std::string& bytes) const {
+    HANDLE file = CreateFileA(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    const bool written = file != INVALID_HANDLE_VALUE &&
+                         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    return CloseHandle(file) && written;
   }
 
  private:
@@ -183,6 +205,62 @@ TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {
   EXPECT_EQ(GetFileSize(file, &size_high), 10u);
   EXPECT_EQ(size_high, 0u);
   CloseHandle(file);
+}
+
+TEST_F(KernelTest, ReplacingADanglingLinkWritesThroughItAsAPlainWriteWould) {
+  std::filesystem::create_symlink("kept/score", path("score"));
+  std::filesystem::create_directory(path("kept"));
+  EXPECT_EQ(CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(replace("score", "1234Abc"));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("score")));
+  EXPECT_EQ(read_file("kept/score"), "1234Abc");
+  EXPECT_EQ(names(), (std::set<std::string>{"kept", "score"}));
+}
+
+// A killed save leaves its temporary behind; the next save of that name drops the ones of
+// processes that are gone, and of this one when it does not have them open.
+TEST_F(KernelTest, ASaveSweepsTheTemporariesOfKilledSavesOfItsName) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::string self = std::to_string(getpid());
+  const std::string alive = std::to_string(getppid());
+  for (const std::string& name : {"score.new-" + dead + "-0", "score.new-" + self + "-7",
+                                  "score.new-" + alive + "-0", "floor.new-" + dead + "-0",
+                                  "score.new-" + dead + "-0x", "score.new-" + dead})
+    write_file(name, "old");
+  // A replacement of this process still being written is no leftover.
+  HANDLE open = CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(replace("score", "1234Abc"));
+  EXPECT_EQ(names(), (std::set<std::string>{"score", "score.new-" + self + "-0", "score.new-" + alive + "-0",
+                                            "floor.new-" + dead + "-0", "score.new-" + dead + "-0x",
+                                            "score.new-" + dead}));
+  EXPECT_TRUE(CloseHandle(open));
+  EXPECT_EQ(read_file("score"), "");
+}
+
+// Two threads closing one handle at once: one gives it up, the other finds it gone.
+TEST_F(KernelTest, OneHandleClosedTwiceAtOnceIsGivenUpOnce) {
+  for (int round = 0; round < 300; ++round) {
+    HANDLE file = CreateFileA(path("f").c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::atomic<int> ready{0};
+    std::atomic<int> closed{0};
+    auto close = [&] {
+      ready.fetch_add(1);
+      while (ready.load() < 2) {
+      }
+      if (CloseHandle(file)) closed.fetch_add(1);
+    };
+    std::thread first(close);
+    std::thread second(close);
+    first.join();
+    second.join();
+    ASSERT_EQ(closed.load(), 1) << "round " << round;
+  }
 }
 
 // ---- Modules and libraries ----

@@ -12,6 +12,7 @@
 
 #include "engine/input/key_codes.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "tests/platform/game_letters.h"
 
 namespace {
 constexpr int enter = DIK_RETURN, left_alt = DIK_LMENU, escape = DIK_ESCAPE;
@@ -105,15 +106,6 @@ TEST(KeyStrokeTest, ReleaseWithoutPressChangesNothing) {
   EXPECT_EQ(keys.translate(KeyStroke{-1, 0, true, false, false}).code, 0);
   EXPECT_EQ(keys.translate(KeyStroke{SDL_NUM_SCANCODES, 0, true, false, false}).code, 0);
 }
-
-// The codes the game's name entry reads as each letter (it reads Y and Z as a German
-// keyboard has them).
-const std::map<char, int> game_letters = {
-    {'a', DIK_A}, {'b', DIK_B}, {'c', DIK_C}, {'d', DIK_D}, {'e', DIK_E}, {'f', DIK_F},
-    {'g', DIK_G}, {'h', DIK_H}, {'i', DIK_I}, {'j', DIK_J}, {'k', DIK_K}, {'l', DIK_L},
-    {'m', DIK_M}, {'n', DIK_N}, {'o', DIK_O}, {'p', DIK_P}, {'q', DIK_Q}, {'r', DIK_R},
-    {'s', DIK_S}, {'t', DIK_T}, {'u', DIK_U}, {'v', DIK_V}, {'w', DIK_W}, {'x', DIK_X},
-    {'y', DIK_Z}, {'z', DIK_Y}};
 
 // A layout: the symbol on each key, for the keys that differ from the US layout's letters
 // and punctuation, which every layout here starts from.

@@ -70,6 +70,20 @@ TEST_P(PicturePointTest, PixelGivenIsThePixelShownThere) {
   }
 }
 
+// The system pointer put back under the game's pointer (a window switched) lands where the
+// game's pointer was, wherever a point is no larger than a picture pixel.
+TEST_P(PicturePointTest, WindowPointOfEachPixelGivesThatPixelBack) {
+  const WindowSize& w = GetParam().window;
+  const PictureView view = picture_view(w.pixels_width, w.pixels_height, 800, 600);
+  if (view.width * w.points_width < 800 * w.pixels_width) GTEST_SKIP() << "points larger than pixels";
+  for (int x = 0; x < 800; ++x) {
+    const PicturePoint point = window_point(x, 599 - x % 600, w, 800, 600);
+    const PicturePoint back = picture_point(point.x, point.y, w, 800, 600);
+    ASSERT_EQ(back.x, x);
+    ASSERT_EQ(back.y, 599 - x % 600);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scales, PicturePointTest,
     ::testing::Values(
