@@ -96,7 +96,8 @@ class Notes {
     std::vector<float>& out = pulses_[{midi, gate, duty, sustain, vibrato}];
     if (out.empty()) {
       float hz = semitone_hz(midi), release = 0.06f;
-      const Waveform wave = Waveform::pulse(hz, duty);
+      Waveform wave = Waveform::pulse(duty);
+      wave.tune(hz);
       double phase = 0;
       out = rendered(gate + release, [=](float t) mutable {
         float wobble = vibrato && t > 0.12f ? 1 + 0.004f * std::sin(6.2831853f * 5.5f * t) : 1;
@@ -111,7 +112,8 @@ class Notes {
     std::vector<float>& out = basses_[{midi, gate}];
     if (out.empty()) {
       float hz = semitone_hz(midi);
-      const Waveform wave = Waveform::triangle(hz);
+      Waveform wave = Waveform::triangle();
+      wave.tune(hz);
       double phase = 0;
       out = rendered(gate + 0.03f, [=](float t) mutable {
         phase += hz / kSampleRate;

@@ -34,12 +34,15 @@ std::vector<float> fall() {
   const int n = kSampleRate * 105 / 100;
   std::vector<float> out(n);
   double high = 0, low = 0;
+  Waveform upper = Waveform::triangle(), lower = Waveform::pulse(0.3f);
   for (int i = 0; i < n; ++i) {
     float t = float(i) / kSampleRate, u = float(i) / n;
     float hz = 900.0f * std::pow(2.0f, -3.0f * u) * (1 + 0.025f * std::sin(6.2831853f * 7 * t));
     high += hz / kSampleRate;
     low += hz / 2 / kSampleRate;
-    float voice = Waveform::triangle(hz).at(high) + 0.45f * Waveform::pulse(hz / 2, 0.3f).at(low);
+    upper.tune(hz);
+    lower.tune(hz / 2);
+    float voice = upper.at(high) + 0.45f * lower.at(low);
     out[i] = voice * envelope(t, 0.008f, 0.5f, 0.55f, 0.75f, 0.30f);
   }
   return out;

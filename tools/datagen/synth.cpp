@@ -20,18 +20,19 @@ float softening(float hz) { return 1.0f / (1.0f + (hz / kRolloff) * (hz / kRollo
 
 }  // namespace
 
-Waveform Waveform::pulse(float frequency, float duty) {
-  Waveform wave(1, false);
-  for (int k = 1; k * frequency < kTop; ++k)
-    wave.weights_.push_back(2.0f / (k * kPi) * std::sin(kPi * k * duty) * softening(k * frequency));
-  return wave;
-}
+Waveform Waveform::pulse(float duty) { return Waveform(1, false, duty); }
 
-Waveform Waveform::triangle(float frequency) {
-  Waveform wave(2, true);
-  for (int k = 1; k * frequency < kTop; k += 2)
-    wave.weights_.push_back((((k - 1) / 2) % 2 ? -1.0f : 1.0f) / float(k * k) * 8 / (kPi * kPi));
-  return wave;
+Waveform Waveform::triangle() { return Waveform(2, true, 0); }
+
+void Waveform::tune(float frequency) {
+  weights_.clear();
+  for (int j = 0, k = 1; k * frequency < kTop; ++j, k += stride_) {
+    if (j == static_cast<int>(shape_.size())) {
+      shape_.push_back(sine_ ? (((k - 1) / 2) % 2 ? -1.0f : 1.0f) / float(k * k) * 8 / (kPi * kPi)
+                             : 2.0f / (k * kPi) * std::sin(kPi * k * duty_));
+    }
+    weights_.push_back(sine_ ? shape_[j] : shape_[j] * softening(k * frequency));
+  }
 }
 
 // The harmonics by the recurrence h(k + stride) = 2 cos(stride x) h(k) - h(k - stride), which
