@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The page's figures in headless Chromium (web/bench_page.js): frames presented a second
-# over 10 s of menu (goal >= 59), the download of everything the page loads raw and gzip
-# (goal <= 4 MB gzip), navigation to the first menu frame on 127.0.0.1 (goal <= 2 s).
+# The page's figures in headless Chromium (web/bench_page.js): navigation to the first menu
+# frame of a first visit on 127.0.0.1 (goal <= 1 s) and throttled as a phone, the CPU 4x
+# slower on a 10 Mbit/s link with 40 ms latency (goal <= 3 s), frames a second in play under
+# that throttle (goal >= 59), the bytes a first visit transfers (goal <= 1.5 MB), frames
+# presented a second over 10 s of menu (goal >= 59), the sound.
 # Builds the web version first (web/build.sh; --native DIR as there).
 #
 #   web/bench_page.sh [--native DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
-"$root/web/build.sh" "$@" zuvo_web
+"$root/web/build.sh" "$@" zuvo_web_page
 "$root/web/node_setup.sh"
 page="$web/web"
 

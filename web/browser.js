@@ -1,16 +1,17 @@
 // Starts the system Chromium headless, with a profile folder kept between starts (for the
-// stored records), for the page's test and benchmark.
+// stored records), for the page's tests and benchmark; `device` adds a phone's emulation.
 'use strict';
 
 const flags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-function browserLaunch(chromium, profile, viewport) {
+function browserLaunch(chromium, profile, viewport, device = {}) {
   return chromium.launchPersistentContext(profile, {
     executablePath: process.env.ZUVO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: flags,
     viewport,
+    ...device,
   });
 }
 

@@ -19,7 +19,7 @@ jobs=${ZUVO_JOBS:-$(nproc)}
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake --preset game -B "$native" >/dev/null
 fi
-cmake --build "$native" -j"$jobs" --target zuvo_data zuvo_font_glyphs
+cmake --build "$native" -j"$jobs" --target zuvo_data zuvo_font_glyphs zuvo_web_icons
 
 # This machine's node may not be Debian's: emcc's JavaScript tools need Debian's modules.
 # The page's program alone needs no test tools; the whole build and zuvo-replay do.

@@ -41,7 +41,10 @@ scratch_remove() {
 # browser's first request must not race its start; fails, saying why, when it has ended or
 # has not answered within 20 s.
 page_serve() {
-  python3 -u "$root/web/page_server.py" "$1" "$2" >"$work/server.address" 2>"$work/server.log" &
+  # Made before the server starts, which opens it in the background: the first look at it
+  # must not find it missing.
+  : >"$work/server.address"
+  python3 -u "$root/web/page_server.py" "$1" "$2" >>"$work/server.address" 2>"$work/server.log" &
   server=$!
   local address="" deadline=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$server" 2>/dev/null; do

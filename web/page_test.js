@@ -1,94 +1,27 @@
 // The page in headless Chromium against the native game: the menu as the native menu
-// frame, the records screen, play with the figure, a record saved, kept over a reload and
-// a browser restart, sound running, no console errors. Run by web/test.sh.
+// frame, the sounds it makes as the native build's, the records screen, play with the
+// figure, a record saved, kept over a reload and a browser restart, sound running, no
+// console errors. Run by web/test.sh.
 //
 //   node web/page_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
 'use strict';
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { pngRead } = require('./png_read');
 const { browserLaunch } = require('./browser');
+const {
+  check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
+  framesWait, figureFind, recordsInPage, recordsStored, recordNames, recordsScreenCheck,
+} = require('./page_checks');
 
 const [url, replay, dataDir, work] = process.argv.slice(2);
-const results = [];
-const consoleErrors = [];
-
-function check(name, ok, detail) {
-  results.push(ok);
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
-
-// Native frames from zuvo-replay for a script, in a fresh copy of the data with the given
-// record files: {frame number: rgba}.
-function nativeFrames(name, script, frames, records) {
-  const dir = path.join(work, name), data = path.join(dir, 'data'), png = path.join(dir, 'png');
-  fs.rmSync(dir, { recursive: true, force: true });
-  fs.mkdirSync(png, { recursive: true });
-  fs.cpSync(dataDir, data, { recursive: true, filter: (f) => f === dataDir || /\.(bmp|wav)$/.test(f) });
-  for (const [file, bytes] of Object.entries(records || {})) fs.writeFileSync(path.join(data, file), bytes);
-  fs.writeFileSync(path.join(dir, 'script.jsonl'), script.map((e) => JSON.stringify(e)).join('\n') + '\n');
-  execFileSync(replay, ['--data', data, '--script', path.join(dir, 'script.jsonl'), '--frames',
-                        String(Math.max(...frames) + 1), '--png', png, '--png-every', '10']);
-  const out = {};
-  for (const f of frames) out[f] = pngRead(path.join(png, `frame_${String(f).padStart(6, '0')}.png`)).rgba;
-  return out;
-}
-
-// The pixels the native game leaves unchanged over the given frames: the ones to compare.
-function stillPixels(frames) {
-  const list = Object.values(frames), still = [];
-  for (let i = 0; i < 800 * 600; ++i) {
-    const o = i * 4;
-    if (list.every((f) => f[o] === list[0][o] && f[o + 1] === list[0][o + 1] && f[o + 2] === list[0][o + 2]))
-      still.push(i);
-  }
-  return { reference: list[0], still };
-}
-
-function mismatches(canvas, { reference, still }) {
-  let wrong = 0;
-  for (const i of still) {
-    const o = i * 4;
-    if (canvas[o] !== reference[o] || canvas[o + 1] !== reference[o + 1] || canvas[o + 2] !== reference[o + 2]) {
-      if (process.env.ZUVO_PAGE_TEST_VERBOSE && wrong < 30)
-        console.log(`  at ${i % 800},${Math.floor(i / 800)}: page ${canvas.slice(o, o + 3).join(' ')}, native ${reference.slice(o, o + 3).join(' ')}`);
-      ++wrong;
-    }
-  }
-  return wrong;
-}
-
-// The page's picture against the native frames: every pixel they leave unchanged must agree,
-// and those must be nearly the whole picture (empty or noisy native frames would otherwise
-// compare next to nothing).
-function pictureCheck(name, canvas, native) {
-  const wrong = mismatches(canvas, native), share = native.still.length / (800 * 600);
-  check(name, wrong === 0 && share >= 0.99,
-        `${wrong} of ${native.still.length} unchanging pixels (${(100 * share).toFixed(1)}% of the picture) differ`);
-}
-
-async function canvasPixels(page) {
-  return Buffer.from(await page.evaluate(() => {
-    const canvas = Module.canvas;
-    return Array.from(canvas.getContext('2d').getImageData(0, 0, 800, 600).data);
-  }));
-}
-
-const frames = (page) => page.evaluate(() => (window.Module && Module.zuvo ? Module.zuvo.frames : 0));
-async function framesWait(page, more) {
-  const target = (await frames(page)) + more;
-  await page.waitForFunction((n) => window.Module && Module.zuvo && Module.zuvo.frames >= n, target,
-                             { timeout: 30000 });
-}
+const native = { replay, dataDir, work };
 
 // The canvas is 800 x 600 CSS pixels in the chosen window, so picture and page agree.
 const viewport = { width: 800, height: 640 };
 async function pageOpen(context) {
   const page = context.pages()[0] || (await context.newPage());
-  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
-  page.on('pageerror', (e) => consoleErrors.push(e.message));
+  consoleWatch(page);
   await page.setViewportSize(viewport);
   await page.goto(url);
   await framesWait(page, 60);
@@ -110,73 +43,40 @@ async function keyTap(page, code) {
   await framesWait(page, 3);
 }
 
-// Finds one of the figure's pictures (read by the browser from the packed BMPs) at any
-// place in the canvas: 40 of its opaque pixels, all exact.
-function figureVisible(page) {
-  return page.evaluate(async () => {
-    const names = ['typ.bmp', 'typ2.bmp', 'typrunter.bmp', 'typrechts.bmp', 'typrechtsoben.bmp', 'typlinkssoben.bmp'];
-    const frame = Module.canvas.getContext('2d').getImageData(0, 0, 800, 600).data;
-    for (const name of names) {
-      const bitmap = await createImageBitmap(new Blob([FS.readFile('/data/' + name)]),
-                                             { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-      c.drawImage(bitmap, 0, 0);
-      const sprite = c.getImageData(0, 0, bitmap.width, bitmap.height).data, opaque = [];
-      for (let i = 0; i < bitmap.width * bitmap.height; ++i)
-        if (!(sprite[i * 4] === 255 && sprite[i * 4 + 1] === 0 && sprite[i * 4 + 2] === 255)) opaque.push(i);
-      const samples = [];
-      for (let k = 0; k < 40; ++k) {
-        const i = opaque[Math.floor(k * opaque.length / 40)];
-        samples.push([i % bitmap.width, Math.floor(i / bitmap.width), sprite[i * 4], sprite[i * 4 + 1], sprite[i * 4 + 2]]);
-      }
-      for (let y = 0; y + bitmap.height <= 600; ++y)
-        for (let x = 0; x + bitmap.width <= 800; ++x)
-          if (samples.every(([sx, sy, r, g, b]) => {
-            const o = ((y + sy) * 800 + x + sx) * 4;
-            return frame[o] === r && frame[o + 1] === g && frame[o + 2] === b;
-          })) return name;
-    }
-    return '';
-  });
-}
-
-const recordNames = ['score', 'floor', 'Round'];
-const recordsInPage = (page) => page.evaluate((names) => {
-  const out = {};
-  for (const name of names) {
-    try { out[name] = Array.from(FS.readFile('/zuvo/' + name)); } catch (e) { /* none yet */ }
-  }
-  return out;
-}, recordNames);
-// What IndexedDB holds, read past the game's file system.
-const recordsStored = (page) => page.evaluate(() => new Promise((resolve) => {
-  const open = indexedDB.open('/zuvo');
-  open.onsuccess = () => {
-    const request = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-    request.onsuccess = () => resolve(request.result);
-  };
-  open.onerror = () => resolve([]);
-}));
-
-const recordsClick = [{ frame: 2, move: [300, 330] }, { frame: 10, press: [1] }, { frame: 13, release: [1] }];
-
-async function recordsScreenCheck(page, name, records) {
-  await click(page, 300, 330);
-  await framesWait(page, 60);
-  const native = stillPixels(nativeFrames(name, recordsClick, [40, 50, 60], records));
-  pictureCheck(`${name}: the records screen as the native one`, await canvasPixels(page), native);
-}
-
 (async () => {
   const profile = path.join(work, 'profile');
   fs.rmSync(profile, { recursive: true, force: true });
   let context = await browserLaunch(chromium, profile, viewport);
   let page = await pageOpen(context);
 
-  const menu = stillPixels(nativeFrames('menu', [], [30, 40, 50, 60]));
+  const menu = stillPixels(nativeFrames(native, 'menu', [], [30, 40, 50, 60]));
   pictureCheck('menu as the native menu frame', await canvasPixels(page), menu);
 
-  await recordsScreenCheck(page, 'records-empty', {});
+  // The page makes the sounds itself with the data generator's code: the native build's files,
+  // but for a sample now and then one step apart (the browser's maths library may round a
+  // sine the other way; the game's play never reads its sounds).
+  const made = await page.evaluate(() => FS.readdir('/data').filter((name) => name.endsWith('.wav'))
+    .map((name) => [name, Array.from(FS.readFile('/data/' + name))]));
+  const wanted = fs.readdirSync(dataDir).filter((name) => name.endsWith('.wav'));
+  const header = 44;
+  const compared = made.map(([name, bytes]) => {
+    const file = path.join(dataDir, name);
+    const expected = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+    const ours = Buffer.from(bytes);
+    let apart = 0, far = ours.length !== expected.length || !ours.subarray(0, header).equals(expected.subarray(0, header));
+    for (let i = header; !far && i + 1 < ours.length; i += 2) {
+      const step = Math.abs(ours.readInt16LE(i) - expected.readInt16LE(i));
+      apart += step !== 0;
+      far = step > 1;
+    }
+    return { name, far, text: `${name}: ${far ? 'not the same file' : `${apart} of ${(ours.length - header) / 2} samples one step apart`}` };
+  });
+  check("the page's sounds are the native build's files, a sample at most one step apart",
+        made.length === wanted.length && made.length > 0 && compared.every((c) => !c.far),
+        `made ${made.length} of ${wanted.length}; ${compared.map((c) => c.text).join(', ')}`);
+
+  await click(page, 300, 330);
+  await recordsScreenCheck(page, native, 'records-empty', {});
   const audio = await page.evaluate(() => Module.zuvo);
   check('sound running after the first click', audio.audioState === 'running', audio.audioState);
   check("the mixer's output is not silent", audio.audioPeak > 1000, `peak ${audio.audioPeak}`);
@@ -186,23 +86,31 @@ async function recordsScreenCheck(page, name, records) {
   await click(page, 150, 530);
   await framesWait(page, 10);
   await click(page, 150, 230);
-  let figure = '';
+  let figure = null;
   for (let i = 0; i < 5 && !figure; ++i) {
     await framesWait(page, 10);
-    figure = await figureVisible(page);
+    figure = await figureFind(page);
   }
-  check('Start Game gives play frames with the figure', figure !== '', figure || 'no figure found');
+  check('Start Game gives play frames with the figure', figure !== null, figure ? figure.name : 'no figure found');
 
   // Off the floors to the right until the figure falls out, then a name and M saves.
   const box = await page.locator('#canvas').boundingBox();
   for (let x = 150; x <= 800; x += 25) await page.mouse.move(box.x + Math.min(x, 799), box.y + 230);
   await framesWait(page, 240);
-  for (const code of ['KeyW', 'KeyE', 'KeyB', 'Enter']) await keyTap(page, code);
+  // W held while the page loses the focus: its release goes elsewhere, and the next W
+  // must still type.
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyW', key: 'w' })));
+  await framesWait(page, 3);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await framesWait(page, 3);
+  for (const code of ['KeyW', 'KeyB', 'Enter']) await keyTap(page, code);
   await keyTap(page, 'KeyM');
   await framesWait(page, 30);
   const saved = await recordsInPage(page);
   const holder = saved.score ? Buffer.from(saved.score.slice(4)).toString('latin1') : '';
-  check('a record saved', Object.keys(saved).length === 3 && holder === 'Web',
+  check('a record saved, named by a key pressed again after a focus loss',
+        Object.keys(saved).length === 3 && holder === 'Wwb',
         `${Object.keys(saved).join(' ')}, holder "${holder}"`);
   const stored = await recordsStored(page);
   check('the records written through to IndexedDB', recordNames.every((n) => stored.includes('/zuvo/' + n)),
@@ -213,7 +121,8 @@ async function recordsScreenCheck(page, name, records) {
   const reloaded = await recordsInPage(page);
   check('the records back after a reload', JSON.stringify(reloaded) === JSON.stringify(saved));
   const bytes = Object.fromEntries(Object.entries(reloaded).map(([n, b]) => [n, Buffer.from(b)]));
-  await recordsScreenCheck(page, 'records-reloaded', bytes);
+  await click(page, 300, 330);
+  await recordsScreenCheck(page, native, 'records-reloaded', bytes);
 
   await context.close();
   context = await browserLaunch(chromium, profile, viewport);
@@ -250,10 +159,7 @@ async function recordsScreenCheck(page, name, records) {
   pictureCheck('play again: the menu as the native menu frame', await canvasPixels(page), menu);
   await context.close();
 
-  check('no console errors', consoleErrors.length === 0, consoleErrors.join(' | '));
-  const failed = results.filter((ok) => !ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  checksEnd();
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -6,6 +6,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/web/common.sh"
-"$root/web/build.sh" "$@" zuvo_web
+"$root/web/build.sh" "$@" zuvo_web_page
 echo "Zuvo in the browser, at the address below:"
 exec python3 -u "$root/web/page_server.py" "$web/web" 8000

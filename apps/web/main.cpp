@@ -1,6 +1,6 @@
 // The page's program: the game on the web backend, in the browser's stored folder that
-// also holds the packed pictures and sounds; or, started with --watch FILE (the page's
-// ?watch=FILE), a recorded run played again in its place.
+// also holds the packed pictures and the sounds made here; or, started with --watch FILE
+// (the page's ?watch=FILE), a recorded run played again in its place.
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +8,7 @@
 #include "game/run_play.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_library.h"
+#include "tools/datagen/sounds.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ int run_watch_file(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zuvo_web_started();
+  // The data generator's own code makes the sounds beside the pictures, before the folder is
+  // mounted (which takes the packed files from there): downloaded, the music alone would be
+  // two thirds of the page. One not written is missing to the game as a lost file would be.
+  datagen::sounds_write("/data");
   zuvo_web_records_mount("/zuvo", "/data");
   int exit_code = 0;
   {

@@ -1,8 +1,9 @@
-# Copies the game's pictures and sounds (*.bmp, *.wav) from FROM to the folder TO, leaving
-# nothing else there, and touches STAMP when anything changed. Run with cmake -P.
-file(GLOB wanted ${FROM}/*.bmp ${FROM}/*.wav)
+# Copies the game's pictures (*.bmp) from FROM to the folder TO, leaving nothing else there
+# (the page's program makes the sounds), and touches STAMP when anything changed. Run with
+# cmake -P.
+file(GLOB wanted ${FROM}/*.bmp)
 if(NOT wanted)
-  message(FATAL_ERROR "No pictures or sounds in ${FROM}: build the native build's zuvo_data first")
+  message(FATAL_ERROR "No pictures in ${FROM}: build the native build's zuvo_data first")
 endif()
 file(GLOB present ${TO}/*)
 set(changed FALSE)

@@ -10,22 +10,28 @@
 
 namespace {
 constexpr double blank_ms = 1000.0 / 60;
-WebBackend* audio_backend = nullptr;  // the instance the page's audio callback pulls from
+WebBackend* page_backend = nullptr;  // the instance the page's callbacks reach
 }  // namespace
 
 // The page's audio callback, between frames on the browser's main thread.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* zuvo_web_audio_pull(int frames) {
-  return audio_backend ? audio_backend->audio_pull(frames) : nullptr;
+  return page_backend ? page_backend->audio_pull(frames) : nullptr;
+}
+
+// The page's keyboard field and buttons (Module.zuvoKeyPress, web_library.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void zuvo_web_key_press(const char* code, const char* key) {
+  if (page_backend) page_backend->key_press(code, key);
 }
 
 WebBackend::WebBackend() : start_ms_(emscripten_get_now()) {
-  audio_backend = this;
+  page_backend = this;
   input_listen();
+  zuvo_web_page_keys();
 }
 
 WebBackend::~WebBackend() {
   emscripten_html5_remove_all_event_listeners();
-  if (audio_backend == this) audio_backend = nullptr;
+  if (page_backend == this) page_backend = nullptr;
 }
 
 void WebBackend::window_title(const char* text) { zuvo_web_title(text ? text : ""); }
@@ -42,6 +48,7 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
   frame_height_ = height;
   zuvo_web_canvas_show(rgba_.data(), width, height);
   zuvo_web_records_flush();
+  presses_step();
   pace();
 }
 

@@ -1,7 +1,8 @@
 // The web backend: the 800 x 600 picture into the page's canvas, presentation paced to an
 // emulated 60 Hz vertical blank by yielding to the browser (Asyncify) until its animation
 // frames reach the blank, keys (as DirectInput scan codes), mouse (pointer lock, or the
-// pointer's place mapped into the picture), touch, focus, and Web Audio pulling from the
+// pointer's place mapped into the picture), touch (relative steering and taps), presses the
+// page asks for (its keyboard field and buttons), focus, and Web Audio pulling from the
 // attached source. The page's JavaScript half is web_library.js.
 #pragma once
 #include <cstdint>
@@ -38,6 +39,15 @@ class WebBackend final : public Backend {
   void key(bool down, const char* code, const char* key, bool repeat);
   void pointer_relative(double css_dx, double css_dy);
   void pointer_absolute(double css_x, double css_y);
+  // A finger on the stage: `id` the browser's touch identifier, the place in window CSS
+  // pixels, `ms` the event's time. Only the first finger down counts.
+  void touch_down(int id, double x, double y, double ms);
+  void touch_move(int id, double x, double y);
+  void touch_up(int id, double x, double y, double ms);
+  void touch_cancel(int id);
+  // A key the page presses for the player (code and key as a KeyboardEvent names them):
+  // queued behind earlier page presses and taps.
+  void key_press(const char* code, const char* key);
   void focus(bool gained);
   void pointer_click();  // a click: the lock the game asked for, if it is not on
   void pointer_locked(bool locked) { locked_ = locked; }
@@ -47,6 +57,17 @@ class WebBackend final : public Backend {
   void input_listen();  // web_input.cpp
   void pace();
   double picture_scale() const;  // CSS pixels of the canvas per picture pixel
+  void pointer_moved(double dx, double dy);  // picture pixels, fractions carried over
+  void tap(double x, double y);
+  void press_queue(EventKind down, int code);
+  void presses_step();  // once per presented frame
+
+  // A press from a tap or the page: down, then up, each for a few presented frames, as the
+  // game looks at its keys and buttons once a frame and counts one press per change.
+  struct Press {
+    EventKind down;  // key_down or mouse_button_down
+    int code;
+  };
 
   std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
   int frame_width_ = 800, frame_height_ = 600;
@@ -57,6 +78,13 @@ class WebBackend final : public Backend {
   std::deque<Event> events_;
   unsigned char key_sent_[256] = {};  // per place-bound key, the code its press sent
   double rest_x_ = 0, rest_y_ = 0;    // sub-pixel remainders of relative motion
+  std::deque<Press> presses_;
+  int press_frames_ = 0;  // presented frames since the first press in presses_ began
+  int touch_id_ = -1;     // the steering finger, -1 when none is down
+  double touch_x_ = 0, touch_y_ = 0;            // its last place (window CSS pixels)
+  double touch_start_x_ = 0, touch_start_y_ = 0;
+  double touch_start_ms_ = 0;
+  bool touch_dragged_ = false;  // it went further than a tap's wobble
   bool locked_ = false;
   bool capture_wanted_ = false;
   bool focused_ = true;  // as the game was told last

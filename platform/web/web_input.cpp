@@ -1,5 +1,6 @@
-// The web backend's event handlers: keys, mouse (locked or mapped), touch, focus; and the
-// user's first click or key, which may start the sound and lock the pointer.
+// The web backend's event handlers: keys, mouse (locked or mapped), touch, focus; the
+// user's first click, key or touch, which may start the sound and lock the pointer; and the
+// presses the page and taps ask for, paced by the presented frames.
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -11,6 +12,11 @@
 
 namespace {
 constexpr const char* canvas = "#canvas";
+constexpr const char* stage = "#stage";  // the canvas's box, with the free space around it
+constexpr int press_hold_frames = 3;  // a page press is down, then up, this many frames
+// A touch that stays this close to where it began (CSS pixels), and is this short, is a tap.
+constexpr double tap_wobble = 12;
+constexpr double tap_ms = 400;
 
 WebBackend& self(void* user) { return *static_cast<WebBackend*>(user); }
 
@@ -67,17 +73,22 @@ EM_BOOL on_wheel(int, const EmscriptenWheelEvent* event, void* user) {
   return EM_TRUE;
 }
 
-// A touch moves the pointer to the finger and holds the left button while it stays.
+// Fingers on the stage: the picture and the free space around it, the steering pad. The
+// end of a touch is the gesture a phone's browser lets start the sound.
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* user) {
   WebBackend& backend = self(user);
-  if (event->numTouches <= 0) return EM_TRUE;
-  const EmscriptenTouchPoint& touch = event->touches[0];
-  backend.pointer_absolute(touch.targetX, touch.targetY);
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-    backend.event_push(EventKind::mouse_button_down, 0);
-  } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-    zuvo_web_audio_start();
-    backend.event_push(EventKind::mouse_button_up, 0);
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) zuvo_web_audio_start();
+  for (int i = 0; i < event->numTouches; ++i) {
+    const EmscriptenTouchPoint& touch = event->touches[i];
+    if (!touch.isChanged) continue;
+    const int id = touch.identifier;
+    const double x = touch.clientX, y = touch.clientY;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: backend.touch_down(id, x, y, event->timestamp); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: backend.touch_move(id, x, y); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: backend.touch_up(id, x, y, event->timestamp); break;
+      default: backend.touch_cancel(id); break;
+    }
   }
   return EM_TRUE;
 }
@@ -107,10 +118,10 @@ void WebBackend::input_listen() {
   // Releases count wherever the pointer is by then.
   emscripten_set_mouseup_callback(window, this, EM_TRUE, on_mouse_button);
   emscripten_set_wheel_callback(canvas, this, EM_TRUE, on_wheel);
-  emscripten_set_touchstart_callback(canvas, this, EM_TRUE, on_touch);
-  emscripten_set_touchmove_callback(canvas, this, EM_TRUE, on_touch);
-  emscripten_set_touchend_callback(canvas, this, EM_TRUE, on_touch);
-  emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, on_touch);
+  emscripten_set_touchstart_callback(stage, this, EM_TRUE, on_touch);
+  emscripten_set_touchmove_callback(stage, this, EM_TRUE, on_touch);
+  emscripten_set_touchend_callback(stage, this, EM_TRUE, on_touch);
+  emscripten_set_touchcancel_callback(stage, this, EM_TRUE, on_touch);
   emscripten_set_focus_callback(window, this, EM_TRUE, on_focus);
   emscripten_set_blur_callback(window, this, EM_TRUE, on_focus);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, on_visibility);
@@ -144,18 +155,22 @@ double WebBackend::picture_scale() const {
 }
 
 // Locked motion arrives in CSS pixels; divided by the picture's scale it keeps the pointer
-// under the hand at any size. Fractions carry over.
+// under the hand at any size.
 void WebBackend::pointer_relative(double css_dx, double css_dy) {
   const double scale = picture_scale();
-  rest_x_ += css_dx / scale;
-  rest_y_ += css_dy / scale;
-  const int dx = static_cast<int>(rest_x_), dy = static_cast<int>(rest_y_);
-  rest_x_ -= dx;
-  rest_y_ -= dy;
-  if (dx != 0 || dy != 0) event_push(EventKind::mouse_move, 0, dx, dy);
+  pointer_moved(css_dx / scale, css_dy / scale);
 }
 
-// Without the lock (and for touch) the game's pointer goes to the place under the system
+void WebBackend::pointer_moved(double dx, double dy) {
+  rest_x_ += dx;
+  rest_y_ += dy;
+  const int whole_x = static_cast<int>(rest_x_), whole_y = static_cast<int>(rest_y_);
+  rest_x_ -= whole_x;
+  rest_y_ -= whole_y;
+  if (whole_x != 0 || whole_y != 0) event_push(EventKind::mouse_move, 0, whole_x, whole_y);
+}
+
+// Without the lock (and for a tap) the game's pointer goes to the place under the system
 // pointer, in picture pixels.
 void WebBackend::pointer_absolute(double css_x, double css_y) {
   const double scale = picture_scale();
@@ -169,8 +184,83 @@ void WebBackend::pointer_absolute(double css_x, double css_y) {
   zuvo_web_event_signal();
 }
 
+// The browser sends the release of a key held while the page loses the focus elsewhere: the
+// game gets it now, and the key's next press counts.
 void WebBackend::focus(bool gained) {
   if (gained == focused_) return;
   focused_ = gained;
+  if (!gained) {
+    for (unsigned char& sent : key_sent_) {
+      if (sent) event_push(EventKind::key_up, sent);
+      sent = 0;
+    }
+    touch_id_ = -1;
+  }
   event_push(gained ? EventKind::focus_gained : EventKind::focus_lost);
+}
+
+// Steering by touch is relative, as on a touchpad, so that no finger hides the figure: a
+// swipe across the screen's shorter side carries the pointer across the picture's width.
+void WebBackend::touch_down(int id, double x, double y, double ms) {
+  if (touch_id_ >= 0) return;
+  touch_id_ = id;
+  touch_x_ = touch_start_x_ = x;
+  touch_y_ = touch_start_y_ = y;
+  touch_start_ms_ = ms;
+  touch_dragged_ = false;
+}
+
+void WebBackend::touch_move(int id, double x, double y) {
+  if (id != touch_id_) return;
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("html", &width, &height);
+  const double shorter = std::min(width, height);
+  const double gain = shorter > 0 ? frame_width_ / shorter : 1.0;
+  pointer_moved((x - touch_x_) * gain, (y - touch_y_) * gain);
+  touch_x_ = x;
+  touch_y_ = y;
+  if (std::hypot(x - touch_start_x_, y - touch_start_y_) > tap_wobble) touch_dragged_ = true;
+}
+
+void WebBackend::touch_up(int id, double x, double y, double ms) {
+  if (id != touch_id_) return;
+  touch_move(id, x, y);
+  touch_id_ = -1;
+  if (!touch_dragged_ && ms - touch_start_ms_ <= tap_ms) tap(x, y);
+}
+
+void WebBackend::touch_cancel(int id) {
+  if (id == touch_id_) touch_id_ = -1;
+}
+
+// A tap on the picture puts the pointer there first; one beside it presses where the
+// pointer is, as a touchpad's tap does.
+void WebBackend::tap(double x, double y) {
+  double left = 0, top = 0, width = 0, height = 0;
+  zuvo_web_canvas_place(&left, &top);
+  emscripten_get_element_css_size(canvas, &width, &height);
+  if (x >= left && y >= top && x < left + width && y < top + height)
+    pointer_absolute(x - left, y - top);
+  press_queue(EventKind::mouse_button_down, 0);
+}
+
+void WebBackend::key_press(const char* code, const char* key) {
+  const int sent = web_key_stroke_code(code, key);
+  if (sent) press_queue(EventKind::key_down, sent);
+}
+
+void WebBackend::press_queue(EventKind down, int code) { presses_.push_back({down, code}); }
+
+void WebBackend::presses_step() {
+  if (presses_.empty()) return;
+  const Press press = presses_.front();
+  if (press_frames_ == 0) event_push(press.down, press.code);
+  if (press_frames_ == press_hold_frames) {
+    const bool key = press.down == EventKind::key_down;
+    event_push(key ? EventKind::key_up : EventKind::mouse_button_up, press.code);
+  }
+  if (++press_frames_ == 2 * press_hold_frames) {
+    presses_.pop_front();
+    press_frames_ = 0;
+  }
 }

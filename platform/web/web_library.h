@@ -13,9 +13,15 @@ void zuvo_web_event_wait();
 // Lets a zuvo_web_event_wait return once the running event handler is done.
 void zuvo_web_event_signal();
 void zuvo_web_title(const char* text);
+// The canvas's top left corner in the window, in CSS pixels.
+void zuvo_web_canvas_place(double* left, double* top);
+// Offers the page Module.zuvoKeyPress(code, key), which hands a key to zuvo_web_key_press.
+void zuvo_web_page_keys();
 // Creates and resumes the audio output pulling zuvo_web_audio_pull; must run inside a
 // user's click or key press (the browser's autoplay rule). Later calls only resume it.
 void zuvo_web_audio_start();
+// Notes the time the program starts (the page's figures: what it does before the mount).
+void zuvo_web_started();
 // Mounts the browser's stored files (IndexedDB) at `folder`, loads them, copies the packed
 // data files from `data` beside them (never stored), and makes `folder` the working
 // directory. Yields until the stored files are in.

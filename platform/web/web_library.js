@@ -1,45 +1,160 @@
 // The web backend's JavaScript half: the canvas, animation-frame waits, Web Audio fed by
 // the game's mixer, and the record files kept in IndexedDB. Linked with --js-library; the
-// page reads its counters from Module.zuvo (frames shown, first frame time, audio state).
+// page reads its counters from Module.zuvo (frames shown, first frame time, audio state,
+// whether the records are kept) and is told by Module.onZuvoRecordsLost when they are not.
 mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
     woken: 0,          // when the last frame wait ended (for the game's work a frame)
     eventWake: null,   // resumes the game waiting for an event
     context2d: null,
-    audio: null,       // the AudioContext once a click or key has allowed sound
-    storeDirty: false, // a stored file changed since the last store
-    storing: false,    // a store is running
+    audio: null,       // the AudioContext once a click, key or touch allowed sound
+    changed: {},       // paths in the folder written, renamed or removed since the last store
+    database: null,    // the records' IndexedDB database once read; null while it fails
+    storing: 0,        // stores begun and not yet finished
+    unsure: {},        // paths in a store not yet finished: how many such stores
+    tab: Math.random().toString(36).slice(2),  // this page's own name among the open tabs
     stored: [],        // callbacks waiting until the stored files are written
+    persistAsked: false,
+    refreshing: false, // a better stored record is being copied in (not a change to store)
     folder: '',
     dataNames: {},     // the packed data files' paths in the folder (never stored)
     stats: function() {
       if (!Module['zuvo']) {
-        Module['zuvo'] = {frames: 0, firstFrameMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
+        Module['zuvo'] = {frames: 0, firstFrameMs: 0, startedMs: 0, mainMs: 0, mountedMs: 0, workMs: 0,
                           waits: 0, audioState: 'none', audioPeak: 0, audioCallbacks: 0,
-                          audioLatencyMs: 0, ended: false, exitCode: 0};
+                          audioLatencyMs: 0, ended: false, exitCode: 0, recordsKept: true,
+                          persistAsked: false, persisted: false};
       }
       return Module['zuvo'];
     },
+    // Storage missing or failing (a private mode, a full quota): the game plays on with its
+    // records in memory, and the page says they will not be kept.
+    recordsLost: function(error) {
+      console.warn('zuvo: records not kept: ' + error);
+      zuvoWeb.database = null;
+      var stats = zuvoWeb.stats();
+      if (!stats.recordsKept) return;
+      stats.recordsKept = false;
+      if (Module['onZuvoRecordsLost']) Module['onZuvoRecordsLost']();
+    },
+    // A record file holds a best value, a little-endian int32, first; an empty file holds none.
+    recordValue: function(bytes) {
+      if (!bytes || bytes.length < 4) return -Infinity;
+      return new DataView(bytes.buffer, bytes.byteOffset, 4).getInt32(0, true);
+    },
+    // Every change since the last store in one transaction, begun before this returns, so a
+    // page being hidden or closed has its records on their way. Another tab may have stored a
+    // better record meanwhile: that one stays, and becomes this tab's file too.
     store: function() {
-      if (zuvoWeb.storing) return;
-      if (!zuvoWeb.storeDirty) {
-        var waiting = zuvoWeb.stored;
-        zuvoWeb.stored = [];
-        waiting.forEach(function(done) { done(); });
+      var paths = Object.keys(zuvoWeb.changed);
+      zuvoWeb.changed = {};
+      if (!paths.length || !zuvoWeb.database) return zuvoWeb.storeSettled();
+      var transaction;
+      try {
+        transaction = zuvoWeb.database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (error) {
+        zuvoWeb.recordsLost(error);
+        return zuvoWeb.storeSettled();
+      }
+      var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var outcome = {recordStored: false};
+      paths.forEach(function(path) {
+        zuvoWeb.unsure[path] = (zuvoWeb.unsure[path] || 0) + 1;
+        zuvoWeb.storeOne(files, path, outcome);
+      });
+      ++zuvoWeb.storing;
+      function finished() {
+        --zuvoWeb.storing;
+        paths.forEach(function(path) {
+          if (!--zuvoWeb.unsure[path]) delete zuvoWeb.unsure[path];
+        });
+      }
+      transaction.oncomplete = function() {
+        finished();
+        if (outcome.recordStored) zuvoWeb.persistAsk();
+        zuvoWeb.storeSettled();
+      };
+      transaction.onabort = function() {
+        finished();
+        zuvoWeb.recordsLost(transaction.error);
+        zuvoWeb.storeSettled();
+      };
+    },
+    storeOne: function(files, path, outcome) {
+      if (!FS.analyzePath(path).exists) {
+        files.delete(path);
         return;
       }
-      zuvoWeb.storeDirty = false;
-      zuvoWeb.storing = true;
-      FS.syncfs(false, function(error) {
-        zuvoWeb.storing = false;
-        if (error) console.warn('zuvo: records not stored: ' + error);
-        zuvoWeb.store();
+      IDBFS.loadLocalEntry(path, function(error, entry) {
+        if (error) return;
+        var request = files.get(path);
+        request.onsuccess = function() {
+          var kept = request.result, value = zuvoWeb.recordValue(entry.contents);
+          if (!kept || zuvoWeb.recordValue(kept.contents) <= value) {
+            files.put(entry, path);
+            if (value > -Infinity) outcome.recordStored = true;
+            return;
+          }
+          zuvoWeb.refreshing = true;
+          FS.writeFile(path, kept.contents);
+          zuvoWeb.refreshing = false;
+        };
       });
     },
-    inFolder: function(path) {
-      return typeof path === 'string' && path.indexOf(zuvoWeb.folder + '/') === 0 &&
-             !zuvoWeb.dataNames[path];
+    // A closing page cannot wait for a read to compare: what it has not surely stored goes in
+    // blind, under a name of this tab's own (<path>.closed-<tab>) that overwrites no one's
+    // record; the next page to start takes the better of the two (closedMerge).
+    storeClosing: function() {
+      var paths = Object.keys(zuvoWeb.changed).concat(Object.keys(zuvoWeb.unsure));
+      zuvoWeb.changed = {};
+      if (!paths.length || !zuvoWeb.database) return;
+      try {
+        var transaction = zuvoWeb.database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        paths.forEach(function(path) {
+          if (!FS.analyzePath(path).exists) return;
+          IDBFS.loadLocalEntry(path, function(error, entry) {
+            if (!error) files.put(entry, path + '.closed-' + zuvoWeb.tab);
+          });
+        });
+        if (transaction.commit) transaction.commit();
+      } catch (error) {  // the page is going: nothing is left to tell
+      }
+    },
+    closedMerge: function() {
+      FS.readdir(zuvoWeb.folder).forEach(function(name) {
+        var closed = /^(.+)\.closed-[0-9a-z]+$/.exec(name);
+        if (!closed) return;
+        var path = zuvoWeb.folder + '/' + name, record = zuvoWeb.folder + '/' + closed[1];
+        var bytes = FS.readFile(path);
+        var held = FS.analyzePath(record).exists ? FS.readFile(record) : null;
+        if (zuvoWeb.recordValue(bytes) > zuvoWeb.recordValue(held)) FS.writeFile(record, bytes);
+        FS.unlink(path);
+      });
+    },
+    storeSettled: function() {
+      if (zuvoWeb.storing) return;
+      var waiting = zuvoWeb.stored;
+      zuvoWeb.stored = [];
+      waiting.forEach(function(done) { done(); });
+    },
+    // Once a record is stored, the browser is asked to keep the storage when space runs low.
+    persistAsk: function() {
+      var storage = navigator.storage;
+      if (zuvoWeb.persistAsked || !storage || !storage.persist) return;
+      zuvoWeb.persistAsked = true;
+      var stats = zuvoWeb.stats();
+      stats.persistAsked = true;
+      storage.persisted().then(function(persisted) {
+        return persisted || storage.persist();
+      }).then(function(persisted) { stats.persisted = persisted; }, function() {});
+    },
+    changeNote: function(path) {
+      if (typeof path === 'string' && path.indexOf(zuvoWeb.folder + '/') === 0 &&
+          !zuvoWeb.dataNames[path] && !zuvoWeb.refreshing) {
+        zuvoWeb.changed[path] = true;
+      }
     },
   },
 
@@ -100,6 +215,23 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(text);
   },
 
+  zuvo_web_canvas_place: function(left, top) {
+    var rect = Module['canvas'].getBoundingClientRect();
+    HEAPF64[left >> 3] = rect.left;
+    HEAPF64[top >> 3] = rect.top;
+  },
+
+  // The page's own keys (its keyboard field and buttons), code and key as a KeyboardEvent
+  // names them. Called straight, not by ccall, which takes the game's Asyncify sleep for
+  // its own call's.
+  zuvo_web_page_keys: function() {
+    Module['zuvoKeyPress'] = function(code, key) {
+      var top = stackSave();
+      _zuvo_web_key_press(allocateUTF8OnStack(code), allocateUTF8OnStack(key));
+      stackRestore(top);
+    };
+  },
+
   // A ScriptProcessor, as no worker threads are built in: the browser asks for 2048 frames
   // (43 ms) at a time on the main thread between the game's frames, well ahead of the
   // output, so a frame of play never makes it wait.
@@ -107,7 +239,7 @@ mergeInto(LibraryManager.library, {
   zuvo_web_audio_start: function() {
     var stats = zuvoWeb.stats();
     if (zuvoWeb.audio) {
-      if (zuvoWeb.audio.state === 'suspended') zuvoWeb.audio.resume();
+      if (zuvoWeb.audio.state !== 'running') zuvoWeb.audio.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -138,6 +270,10 @@ mergeInto(LibraryManager.library, {
     };
     node.connect(audio.destination);
     audio.onstatechange = function() { stats.audioState = audio.state; };
+    // A phone stops the sound of a page in the background; it comes back with the page.
+    document.addEventListener('visibilitychange', function() {
+      if (!document.hidden && !stats.ended && audio.state !== 'running') audio.resume();
+    });
     zuvoWeb.audio = audio;
     zuvoWeb.audioNode = node;  // kept so the node is not collected while it plays
     stats.audioState = audio.state;
@@ -146,9 +282,14 @@ mergeInto(LibraryManager.library, {
     audio.resume();
   },
 
-  // The data files are copied in after the stored ones are loaded and are left out of every
-  // store (a filter on IDBFS's list of what is here), so a new build's pictures are always
-  // the ones played and the records are never hidden by a copy.
+  // The data files are copied in after the stored ones are loaded and are never stored, so
+  // a new build's pictures are always the ones played and the records are never hidden by a
+  // copy.
+  zuvo_web_started__deps: ['$zuvoWeb'],
+  zuvo_web_started: function() {
+    zuvoWeb.stats().startedMs = performance.now();
+  },
+
   zuvo_web_records_mount__deps: ['$zuvoWeb', '$FS', '$MEMFS', '$IDBFS', '$PATH_FS'],
   zuvo_web_records_mount: function(folderPath, dataPath) {
     var folder = UTF8ToString(folderPath), data = UTF8ToString(dataPath);
@@ -159,36 +300,45 @@ mergeInto(LibraryManager.library, {
         return name !== '.' && name !== '..';
       });
       names.forEach(function(name) { zuvoWeb.dataNames[folder + '/' + name] = true; });
-      var localSet = IDBFS.getLocalSet;
-      IDBFS.getLocalSet = function(mount, callback) {
-        localSet(mount, function(error, set) {
-          if (set) Object.keys(zuvoWeb.dataNames).forEach(function(path) {
-            delete set.entries[path];
-          });
-          callback(error, set);
-        });
-      };
-      // Every close of a file written in the folder, rename and removal there marks it for
-      // the next store (after the frame: records_flush).
+      // Every close of a file written in the folder, rename and removal there is noted for
+      // the next store (after the frame: records_flush; or when the page is hidden or closed).
       var close = FS.close, rename = FS.rename, unlink = FS.unlink;
       FS.close = function(stream) {
         var written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
         var path = stream.path;
         close(stream);
-        if (written && zuvoWeb.inFolder(path)) zuvoWeb.storeDirty = true;
+        if (written) zuvoWeb.changeNote(path);
       };
       FS.rename = function(from, to) {
         rename(from, to);
-        if (zuvoWeb.inFolder(PATH_FS.resolve(to))) zuvoWeb.storeDirty = true;
+        zuvoWeb.changeNote(PATH_FS.resolve(from));
+        zuvoWeb.changeNote(PATH_FS.resolve(to));
       };
       FS.unlink = function(path) {
         unlink(path);
-        if (zuvoWeb.inFolder(PATH_FS.resolve(path))) zuvoWeb.storeDirty = true;
+        zuvoWeb.changeNote(PATH_FS.resolve(path));
       };
+      // A file's sync (the platform syncs a record before renaming it into place) would store
+      // the whole folder by Emscripten's own rules, the packed files and older records over
+      // another tab's better ones included: the records go by store() alone, after the frame.
+      var syncfs = IDBFS.syncfs;
+      IDBFS.syncfs = function(mount, populate, done) {
+        if (populate) syncfs(mount, populate, done);
+        else done(null);
+      };
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') zuvoWeb.store();
+      });
+      window.addEventListener('pagehide', zuvoWeb.storeClosing);
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
-      FS.syncfs(true, function(error) {
-        if (error) console.warn('zuvo: stored records not read: ' + error);
+      function mounted(error) {
+        if (error) {
+          zuvoWeb.recordsLost(error);
+        } else {
+          zuvoWeb.database = IDBFS.dbs[folder];
+          zuvoWeb.closedMerge();
+        }
         // The copies share the packed files' bytes (the game only reads them).
         names.forEach(function(name) {
           var packed = FS.lookupPath(data + '/' + name).node;
@@ -198,13 +348,21 @@ mergeInto(LibraryManager.library, {
         FS.chdir(folder);
         zuvoWeb.stats().mountedMs = performance.now();
         wakeUp();
-      });
+      }
+      // Emscripten's IndexedDB file system aborts the program when there is no IndexedDB.
+      var present = false;
+      try {
+        present = !!window.indexedDB;
+      } catch (error) {  // a browser whose indexedDB itself throws
+      }
+      if (present) FS.syncfs(true, mounted);
+      else mounted(new Error('no IndexedDB'));
     });
   },
 
   zuvo_web_records_flush__deps: ['$zuvoWeb'],
   zuvo_web_records_flush: function() {
-    if (zuvoWeb.storeDirty) zuvoWeb.store();
+    zuvoWeb.store();
   },
 
   zuvo_web_ended__deps: ['$zuvoWeb'],

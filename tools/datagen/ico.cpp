@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/datagen/file.h"
+
 namespace datagen {
 
 namespace {
@@ -69,9 +71,7 @@ bool write_ico(const std::vector<std::string>& pngs, const std::string& path) {
     offset += static_cast<std::uint32_t>(picture.size());
   }
   for (const Bytes& picture : pictures) out.insert(out.end(), picture.begin(), picture.end());
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file);
+  return write_file(path, out);
 }
 
 }  // namespace datagen

@@ -1,34 +1,28 @@
 // zuvo_datagen OUTPUT_DIR [--sheet PNG]: writes the game's 25 pictures and 3 sounds into
 // OUTPUT_DIR (other files there, such as record files, are left alone), and optionally a
 // contact sheet of the pictures.
-// zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels.
+// zuvo_datagen --icon SIZE PNG: writes the desktop icon, SIZE x SIZE pixels; --icon-maskable
+// SIZE PNG the page's maskable one.
 // zuvo_datagen --ico ICO PNG...: writes a Windows icon file holding the PNG icons.
 // zuvo_datagen --list: prints the game's pictures and sounds, one a line: "picture" or
 // "sound", the number, the file and what it is, separated by tabs.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/assets.h"
 #include "tools/datagen/bmp.h"
+#include "tools/datagen/file.h"
 #include "tools/datagen/ico.h"
 #include "tools/datagen/icon.h"
 #include "tools/datagen/png.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sheet.h"
 #include "tools/datagen/sounds.h"
-#include "tools/datagen/wav.h"
 
 namespace {
-
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 // Colours close to the key would turn transparent on a 16-bit screen; art must avoid them.
 bool clear_of_key(const datagen::Picture& p) {
@@ -37,13 +31,13 @@ bool clear_of_key(const datagen::Picture& p) {
   return true;
 }
 
-int write_icon(const std::string& size_text, const std::string& path) {
+int write_icon(datagen::Canvas (*paint)(int), const std::string& size_text, const std::string& path) {
   const int size = std::atoi(size_text.c_str());
   if (size < 16 || size > 1024) {
     std::fprintf(stderr, "datagen: icon size %s is not 16 to 1024 pixels\n", size_text.c_str());
     return 2;
   }
-  if (!datagen::write_png(datagen::icon(size), path)) {
+  if (!datagen::write_png(paint(size), path)) {
     std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
     return 1;
   }
@@ -70,13 +64,16 @@ int list_assets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(datagen::icon, argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--icon-maskable") {
+    return write_icon(datagen::icon_maskable, argv[2], argv[3]);
+  }
   if (argc >= 4 && std::string(argv[1]) == "--ico")
     return write_ico(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   if (argc == 2 && std::string(argv[1]) == "--list") return list_assets();
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
     std::fprintf(stderr,
-                 "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --ico ICO PNG... | --list\n",
+                 "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG | --ico ICO PNG... | --list\n",
                  argv[0]);
     return 2;
   }
@@ -96,11 +93,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (const Sound& s : all_sounds()) {
-    if (!write_file(dir + "/" + s.file, encode_wav(s.samples, kSampleRate))) {
-      std::fprintf(stderr, "datagen: cannot write %s\n", s.file.c_str());
-      return 1;
-    }
+  if (const std::string unwritten = sounds_write(dir); !unwritten.empty()) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", unwritten.c_str());
+    return 1;
   }
   if (argc == 4 && !write_contact_sheet(pictures, argv[3])) {
     std::fprintf(stderr, "datagen: cannot write %s\n", argv[3]);

@@ -2,8 +2,11 @@
 #include "tools/datagen/music.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tools/datagen/noise.h"
 #include "tools/datagen/sounds.h"
@@ -49,15 +52,26 @@ int midi_of(const std::string& name) {
   return note + 12 * (name[i] - '0' + 1);
 }
 
+// `voice(t)` for `seconds`, one value a sample.
+template <class Voice>
+std::vector<float> rendered(float seconds, Voice voice) {
+  std::vector<float> out(static_cast<int>(seconds * kSampleRate));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = voice(float(i) / kSampleRate);
+  return out;
+}
+
 class Mix {
  public:
   Mix() : samples_(kLength, 0.0f) {}
 
-  // Adds `voice(t)` for `seconds` from the given step; the loop end wraps to its start.
+  // Adds the voice from the given step; the loop end wraps to its start.
+  void add(int step, const std::vector<float>& voice, float gain) {
+    for (std::size_t i = 0; i < voice.size(); ++i) samples_[(step * kStep + i) % kLength] += gain * voice[i];
+  }
+
   template <class Voice>
   void add(int step, float seconds, float gain, Voice voice) {
-    int n = static_cast<int>(seconds * kSampleRate);
-    for (int i = 0; i < n; ++i) samples_[(step * kStep + i) % kLength] += gain * voice(float(i) / kSampleRate);
+    add(step, rendered(seconds, voice), gain);
   }
 
   void add_echo(const Mix& source, int delay_steps, float gain) {
@@ -74,44 +88,70 @@ class Mix {
   std::vector<float> samples_;
 };
 
-void note(Mix& mix, int step, int midi, float gate, float gain, float duty, float sustain, bool vibrato) {
-  float hz = semitone_hz(midi), release = 0.06f;
-  double phase = 0;
-  mix.add(step, gate + release, gain, [=](float t) mutable {
-    float wobble = vibrato && t > 0.12f ? 1 + 0.004f * std::sin(6.2831853f * 5.5f * t) : 1;
-    phase += hz * wobble / kSampleRate;
-    return pulse_wave(phase, hz, duty) * envelope(t, 0.006f, 0.12f, sustain, gate, release);
-  });
-}
+// A note sounds the same wherever it starts, so each one is rendered once: the arpeggios and
+// the bass repeat a handful all through the loop (the page makes the music at every start).
+class Notes {
+ public:
+  const std::vector<float>& pulse(int midi, float gate, float duty, float sustain, bool vibrato) {
+    std::vector<float>& out = pulses_[{midi, gate, duty, sustain, vibrato}];
+    if (out.empty()) {
+      float hz = semitone_hz(midi), release = 0.06f;
+      Waveform wave = Waveform::pulse(duty);
+      wave.tune(hz);
+      double phase = 0;
+      out = rendered(gate + release, [=](float t) mutable {
+        float wobble = vibrato && t > 0.12f ? 1 + 0.004f * std::sin(6.2831853f * 5.5f * t) : 1;
+        phase += hz * wobble / kSampleRate;
+        return wave.at(phase) * envelope(t, 0.006f, 0.12f, sustain, gate, release);
+      });
+    }
+    return out;
+  }
 
-void melody(Mix& lead) {
+  const std::vector<float>& bass(int midi, float gate) {
+    std::vector<float>& out = basses_[{midi, gate}];
+    if (out.empty()) {
+      float hz = semitone_hz(midi);
+      Waveform wave = Waveform::triangle();
+      wave.tune(hz);
+      double phase = 0;
+      out = rendered(gate + 0.03f, [=](float t) mutable {
+        phase += hz / kSampleRate;
+        return wave.at(phase) * envelope(t, 0.004f, 0.10f, 0.8f, gate, 0.03f);
+      });
+    }
+    return out;
+  }
+
+ private:
+  std::map<std::tuple<int, float, float, float, bool>, std::vector<float>> pulses_;
+  std::map<std::pair<int, float>, std::vector<float>> basses_;
+};
+
+void melody(Mix& lead, Notes& notes) {
   for (int bar = 0; bar < kBars; ++bar) {
     std::istringstream tokens(kMelody[bar]);
     int step = bar * 16;
     for (std::string token; tokens >> token;) {
       std::size_t colon = token.find(':');
       int length = std::stoi(token.substr(colon + 1));
-      if (token[0] != '-') note(lead, step, midi_of(token), length * kStepSeconds * 0.88f, 0.30f, 0.25f, 0.6f, true);
+      if (token[0] != '-')
+        lead.add(step, notes.pulse(midi_of(token), length * kStepSeconds * 0.88f, 0.25f, 0.6f, true), 0.30f);
       step += length;
     }
   }
 }
 
-void harmony(Mix& mix) {
+void harmony(Mix& mix, Notes& notes) {
   const int bass_pattern[8] = {0, 12, 0, 12, 0, 12, 7, 12};
   for (int bar = 0; bar < kBars; ++bar) {
     const Chord c = kChords[bar];
     const int arp[4] = {0, c.minor ? 3 : 4, 7, 12};
     for (int i = 0; i < 8; ++i) {
-      float hz = semitone_hz(c.root + bass_pattern[i]);
-      float gate = 2 * kStepSeconds * 0.75f;
-      double phase = 0;
-      mix.add(bar * 16 + 2 * i, gate + 0.03f, 0.42f, [=](float t) mutable {
-        phase += hz / kSampleRate;
-        return triangle_wave(phase, hz) * envelope(t, 0.004f, 0.10f, 0.8f, gate, 0.03f);
-      });
+      mix.add(bar * 16 + 2 * i, notes.bass(c.root + bass_pattern[i], 2 * kStepSeconds * 0.75f), 0.42f);
     }
-    for (int i = 0; i < 16; ++i) note(mix, bar * 16 + i, c.root + 12 + arp[i % 4], 0.07f, 0.07f, 0.5f, 0.3f, false);
+    for (int i = 0; i < 16; ++i)
+      mix.add(bar * 16 + i, notes.pulse(c.root + 12 + arp[i % 4], 0.07f, 0.5f, 0.3f, false), 0.07f);
   }
 }
 
@@ -149,10 +189,11 @@ void drums(Mix& mix) {
 
 std::vector<float> music_loop() {
   Mix lead, mix;
-  melody(lead);
+  Notes notes;
+  melody(lead, notes);
   mix.add_all(lead);
   mix.add_echo(lead, 3, 0.22f);
-  harmony(mix);
+  harmony(mix, notes);
   drums(mix);
   return mix.take();
 }

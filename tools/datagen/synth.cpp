@@ -20,19 +20,37 @@ float softening(float hz) { return 1.0f / (1.0f + (hz / kRolloff) * (hz / kRollo
 
 }  // namespace
 
-float pulse_wave(double phase, float frequency, float duty) {
-  float sum = 0;
-  for (int k = 1; k * frequency < kTop; ++k)
-    sum += 2.0f / (k * kPi) * std::sin(kPi * k * duty) * softening(k * frequency) *
-           static_cast<float>(std::cos(kTau * k * phase));
-  return sum;
+Waveform Waveform::pulse(float duty) { return Waveform(1, false, duty); }
+
+Waveform Waveform::triangle() { return Waveform(2, true, 0); }
+
+void Waveform::tune(float frequency) {
+  weights_.clear();
+  for (int j = 0, k = 1; k * frequency < kTop; ++j, k += stride_) {
+    if (j == static_cast<int>(shape_.size())) {
+      shape_.push_back(sine_ ? (((k - 1) / 2) % 2 ? -1.0f : 1.0f) / float(k * k) * 8 / (kPi * kPi)
+                             : 2.0f / (k * kPi) * std::sin(kPi * k * duty_));
+    }
+    weights_.push_back(sine_ ? shape_[j] : shape_[j] * softening(k * frequency));
+  }
 }
 
-float triangle_wave(double phase, float frequency) {
-  float sum = 0;
-  for (int k = 1; k * frequency < kTop; k += 2)
-    sum += (((k - 1) / 2) % 2 ? -1.0f : 1.0f) / float(k * k) * static_cast<float>(std::sin(kTau * k * phase));
-  return sum * 8 / (kPi * kPi);
+// The harmonics by the recurrence h(k + stride) = 2 cos(stride x) h(k) - h(k - stride), which
+// holds for sines and cosines alike: a few calls to the maths library a sample in place of
+// one per harmonic (the music's bass has some sixty), exact to far below a 16-bit step.
+float Waveform::at(double phase) const {
+  const double x = kTau * phase;
+  const double turn = 2 * std::cos(stride_ * x);
+  double previous = sine_ ? std::sin((1 - stride_) * x) : std::cos((1 - stride_) * x);
+  double current = sine_ ? std::sin(x) : std::cos(x);
+  double sum = 0;
+  for (float weight : weights_) {
+    sum += weight * current;
+    const double next = turn * current - previous;
+    previous = current;
+    current = next;
+  }
+  return static_cast<float>(sum);
 }
 
 float envelope(float t, float attack, float decay, float sustain, float gate, float release) {

@@ -1,0 +1,108 @@
+// Loads the game's program and data, both sent gzip-compressed and unpacked by the browser as
+// they arrive; keeps the page working offline through its service worker (sw.js) and offers
+// a newer version once one is deployed; says so when the records cannot be kept. Runs after
+// the page's script has made window.Module.
+(function() {
+  var Module = window.Module;
+  var notices = document.getElementById('notices');
+
+  function notice(text, button, action) {
+    var line = document.createElement('p');
+    line.textContent = text;
+    if (button) {
+      var press = document.createElement('button');
+      press.textContent = button;
+      press.addEventListener('click', action);
+      line.appendChild(press);
+    }
+    notices.appendChild(line);
+    return line;
+  }
+
+  // The body of NAME unpacked, the compressed bytes counted as they come (progress(count)).
+  function unpacked(name, progress) {
+    return fetch(name).then(function(response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      var count = 0;
+      var counter = new TransformStream({
+        transform: function(chunk, controller) {
+          count += chunk.byteLength;
+          progress(count, Number(response.headers.get('Content-Length')) || 0);
+          controller.enqueue(chunk);
+        },
+      });
+      return response.body.pipeThrough(counter).pipeThrough(new DecompressionStream('gzip'));
+    });
+  }
+
+  function loadFailed(error) {
+    notice('The game could not be loaded (' + error.message + '). Reload the page to try again.');
+  }
+
+  if (typeof DecompressionStream === 'undefined') {
+    notice('This browser is too old for the game: a current Chrome, Edge, Firefox or Safari plays it.');
+    return;
+  }
+
+  // The program compiles while it arrives, meanwhile the data does; the data is handed over
+  // whole when zuvo.js asks, which is loaded once it is here.
+  var program = unpacked('zuvo.wasm.gz', function() {}).then(function(stream) {
+    return WebAssembly.compileStreaming(new Response(stream, {headers: {'Content-Type': 'application/wasm'}}));
+  });
+  Module.instantiateWasm = function(imports, done) {
+    program.then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) { done(instance, module); });
+    }).catch(loadFailed);
+    return {};
+  };
+  unpacked('zuvo.data.gz', function(count, total) {
+    if (total) Module.setStatus('Downloading data... (' + count + '/' + total + ')');
+  }).then(function(stream) {
+    return new Response(stream).arrayBuffer();
+  }).then(function(data) {
+    Module.getPreloadedPackage = function() { return data; };
+    var script = document.createElement('script');
+    script.src = 'zuvo.js';
+    document.body.appendChild(script);
+  }, loadFailed);
+
+  Module.onZuvoRecordsLost = function() {
+    notice('This browser does not let the page store anything here (a private window, or ' +
+           'no space left): records will not be kept after this visit.');
+  };
+
+  // The service worker starts after the first frame, so it never competes with the first
+  // visit's download (what it keeps comes from the browser's cache).
+  var firstFrame = Module.onZuvoFirstFrame;
+  Module.onZuvoFirstFrame = function() {
+    if (firstFrame) firstFrame();
+    if ('serviceWorker' in navigator) offlineKeep(navigator.serviceWorker);
+  };
+
+  function offlineKeep(workers) {
+    var updating = false;
+    function offer(worker) {
+      if (!workers.controller || document.getElementById('update')) return;
+      notice('A new version is ready.', 'Reload', function() {
+        updating = true;
+        worker.postMessage('zuvo-update');
+      }).id = 'update';
+    }
+    workers.addEventListener('controllerchange', function() {
+      if (updating) location.reload();
+    });
+    workers.register('sw.js', {updateViaCache: 'none'}).then(function(registration) {
+      if (registration.waiting) offer(registration.waiting);
+      registration.addEventListener('updatefound', function() {
+        var worker = registration.installing;
+        worker.addEventListener('statechange', function() {
+          if (worker.state === 'installed') offer(worker);
+        });
+      });
+      // A page left open learns of a deployment when the player comes back to it.
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'visible') registration.update().catch(function() {});
+      });
+    }, function() { /* offline at this visit, or no secure context: plain loading works */ });
+  }
+})();

@@ -1,0 +1,260 @@
+// The page as an installed, offline game in headless Chromium: what a first visit transfers,
+// the manifest and its icons, the service worker in control, play with the network off, a
+// new version offered (never switched under a running game), play with IndexedDB missing or
+// failing, and records kept right across two tabs and a closing tab. Run by web/test.sh
+// against a copy of the page it may rebuild.
+//
+//   node web/offline_test.js URL PAGE_COPY SERVER_LOG SOURCE_DIR WORK_DIR
+'use strict';
+const { chromium } = require('playwright-core');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { browserLaunch } = require('./browser');
+const { check, checksEnd, consoleWatch, frames, framesWait, figureFind, recordNames,
+        recordsStored } = require('./page_checks');
+
+const [url, site, serverLog, source, work] = process.argv.slice(2);
+const viewport = { width: 800, height: 640 };
+
+// The server's log as [path, status] per request.
+function served() {
+  return fs.readFileSync(serverLog, 'latin1').split('\n')
+    .map((line) => /"GET (\S+) HTTP\/[\d.]+" (\d+)/.exec(line)).filter(Boolean)
+    .map((m) => [m[1].replace(/^\//, '') || 'index.html', Number(m[2])]);
+}
+
+async function tabOpen(context, init) {
+  const page = await context.newPage();
+  consoleWatch(page);
+  if (init) await page.addInitScript(init);
+  await page.goto(url);
+  await framesWait(page, 60);
+  return page;
+}
+
+// Start Game pressed on the menu: play frames with the figure follow.
+async function playCheck(page, name) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + 150, box.y + 230);
+  await page.mouse.down();
+  await framesWait(page, 3);
+  await page.mouse.up();
+  let figure = null;
+  for (let i = 0; i < 5 && !figure; ++i) {
+    await framesWait(page, 10);
+    figure = await figureFind(page);
+  }
+  check(`${name}: Start Game on the menu gives play frames with the figure`, figure !== null,
+        figure ? figure.name : 'no figure found');
+}
+
+// A record file as the game writes it: the value, then three letters.
+function recordBytes(value, holder) {
+  const bytes = Buffer.alloc(7);
+  bytes.writeInt32LE(value, 0);
+  bytes.write(holder, 4, 'latin1');
+  return Array.from(bytes);
+}
+// Saved as the platform saves it: a new file beside the record, synced (what the program's
+// fsync asks of the file system), closed and renamed over the record.
+const recordWrite = (page, value, holder) => page.evaluate((bytes) => {
+  const stream = FS.open('/zuvo/score.new-1-0', 'w');
+  FS.write(stream, new Uint8Array(bytes), 0, bytes.length);
+  stream.node.mount.type.syncfs(stream.node.mount, false, () => {});
+  FS.close(stream);
+  FS.rename('/zuvo/score.new-1-0', '/zuvo/score');
+}, recordBytes(value, holder));
+const valueOf = (bytes) => (bytes ? Buffer.from(bytes).readInt32LE(0) : null);
+const recordLocal = async (page) => valueOf(await page.evaluate(() => Array.from(FS.readFile('/zuvo/score'))));
+// What IndexedDB holds for the score, read past the game's file system.
+const recordStored = async (page) => valueOf(await page.evaluate(() => new Promise((resolve) => {
+  const open = indexedDB.open('/zuvo');
+  open.onsuccess = () => {
+    const request = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/zuvo/score');
+    request.onsuccess = () => resolve(request.result ? Array.from(request.result.contents) : null);
+  };
+  open.onerror = () => resolve(null);
+})));
+
+async function firstVisitCheck(context) {
+  const before = served().length;  // the other tests' requests
+  const page = await tabOpen(context);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  check('the service worker controls the page after the first visit', true);
+
+  // Every body once: the service worker keeps what the page has just loaded without sending
+  // it again; the program and data only compressed.
+  const bodies = served().slice(before).filter(([, status]) => status === 200).map(([name]) => name);
+  const bytes = bodies.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
+  const twice = bodies.filter((name, i) => bodies.indexOf(name) !== i);
+  check('a first visit sends each file once, the program and data compressed, 1.5 MB at most',
+        twice.length === 0 && !bodies.includes('zuvo.data') && !bodies.includes('zuvo.wasm') && bytes <= 1.5e6,
+        `${bodies.length} files, ${(bytes / 1e6).toFixed(2)} MB of bodies; sent twice: ${twice.join(' ') || 'none'}`);
+  return page;
+}
+
+async function manifestCheck(page) {
+  const client = await page.context().newCDPSession(page);
+  const errors = (await client.send('Page.getInstallabilityErrors')).installabilityErrors;
+  check('the browser finds the page installable', errors.length === 0,
+        errors.map((e) => e.errorId).join(' '));
+  const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+  const fields = ['name', 'short_name', 'display', 'orientation', 'theme_color', 'background_color'];
+  check('the manifest: names, full screen, landscape, colours',
+        manifest.name === 'Zuvo' && manifest.short_name === 'Zuvo' && manifest.display === 'fullscreen' &&
+        manifest.orientation === 'landscape' && /^#[0-9a-f]{6}$/.test(manifest.theme_color) &&
+        /^#[0-9a-f]{6}$/.test(manifest.background_color), fields.map((f) => `${f} ${manifest[f]}`).join(', '));
+  // Each icon at its stated size; the maskable one opaque, the figure inside the safe circle
+  // (80 % of the side) that every mask keeps, only ground colour outside it.
+  const icons = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
+    const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    c.drawImage(bitmap, 0, 0);
+    const data = c.getImageData(0, 0, bitmap.width, bitmap.height).data, size = bitmap.width;
+    let outside = 0, transparent = 0, figure = 0;
+    for (let y = 0; y < size; ++y) {
+      for (let x = 0; x < size; ++x) {
+        const o = (y * size + x) * 4, r = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
+        const ground = data[o] === data[0] && data[o + 1] === data[1] && data[o + 2] === data[2];
+        if (data[o + 3] < 255) ++transparent;
+        if (r > 0.4 * size && !ground) ++outside;
+        if (!ground) ++figure;
+      }
+    }
+    return { ...icon, width: bitmap.width, height: bitmap.height, outside, transparent, figure };
+  })), manifest.icons);
+  const sized = icons.every((i) => i.sizes === `${i.width}x${i.height}`);
+  check('icons at 192 and 512 and a maskable one, each at its size',
+        sized && icons.some((i) => i.width === 192) && icons.some((i) => i.width === 512 && i.purpose === 'any') &&
+        icons.some((i) => i.purpose === 'maskable'), icons.map((i) => `${i.src} ${i.width}x${i.height}`).join(', '));
+  const maskable = icons.find((i) => i.purpose === 'maskable') || {};
+  check('the maskable icon: opaque, the figure within the safe circle',
+        maskable.transparent === 0 && maskable.outside === 0 && maskable.figure > 0.1 * maskable.width ** 2,
+        `${maskable.transparent} transparent, ${maskable.outside} figure pixels outside, ${maskable.figure} figure pixels`);
+}
+
+async function offlineCheck(context, page) {
+  const responses = [];
+  const listen = (response) => responses.push(response);
+  page.on('response', listen);
+  await context.setOffline(true);
+  await page.reload();
+  await framesWait(page, 60);
+  await playCheck(page, 'reloaded with the network off');
+  page.off('response', listen);
+  const elsewhere = responses.filter((r) => !r.fromServiceWorker()).map((r) => r.url());
+  check('with the network off the service worker answers every request', responses.length >= 6 && !elsewhere.length,
+        `${responses.length} responses; not by it: ${elsewhere.join(' ') || 'none'}`);
+  await context.setOffline(false);
+}
+
+// The copy of the page rebuilt with a change: a new version for the service worker.
+function pageRebuild() {
+  fs.appendFileSync(path.join(site, 'index.html'), '<!-- rebuilt -->\n');
+  execFileSync('cmake', [`-DPAGE=${site}`, `-DTEMPLATE=${path.join(source, 'sw.js')}`, '-P',
+                         path.join(source, 'page_version.cmake')]);
+}
+
+const workerVersion = (page) => page.evaluate(() => new Promise((resolve) => {
+  navigator.serviceWorker.addEventListener('message', (event) => resolve(event.data.version), { once: true });
+  navigator.serviceWorker.controller.postMessage('zuvo-version');
+}));
+
+async function updateCheck(page) {
+  const old = await workerVersion(page);
+  pageRebuild();
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await page.locator('#update').waitFor({ timeout: 30000 });
+  const text = await page.locator('#update').innerText();
+  const running = await frames(page);
+  await framesWait(page, 30);
+  check('a rebuilt page: "A new version is ready" offered while the game plays on in the old one',
+        /A new version is ready/.test(text) && (await workerVersion(page)) === old &&
+        (await frames(page)) > running,
+        text.replace(/\s+/g, ' '));
+  await Promise.all([page.waitForEvent('load'), page.locator('#update button').click()]);
+  await framesWait(page, 60);
+  const now = await workerVersion(page);
+  const html = await page.evaluate(() => fetch('index.html').then((r) => r.text()));
+  const caches = await page.evaluate(() => caches.keys());
+  check('Reload brings the new version alone', now !== old && html.includes('rebuilt') &&
+        caches.length === 1 && caches[0] === `zuvo-${now}`, `${old} -> ${now}, caches ${caches.join(' ')}`);
+}
+
+// IndexedDB missing, or failing at every open: the game plays, the page says so.
+const storageFaults = [
+  ['IndexedDB missing', () => Object.defineProperty(window, 'indexedDB', { get: () => undefined })],
+  ['IndexedDB failing to open', () => {
+    IDBFactory.prototype.open = function() {
+      const request = { error: new DOMException('failed', 'UnknownError') };
+      setTimeout(() => request.onerror({ target: request, preventDefault() {} }));
+      return request;
+    };
+  }],
+];
+
+async function storageFaultCheck(name, init) {
+  const context = await browserLaunch(chromium, path.join(work, 'fault-profile'), viewport);
+  const page = await tabOpen(context, init);
+  const notice = await page.locator('#notices').innerText();
+  check(`${name}: the page says the records will not be kept`,
+        /records will not be kept/.test(notice) && !(await page.evaluate(() => Module.zuvo.recordsKept)), notice);
+  await playCheck(page, name);
+  await context.close();
+  fs.rmSync(path.join(work, 'fault-profile'), { recursive: true, force: true });
+}
+
+async function tabsCheck(context) {
+  const first = await tabOpen(context);
+  const second = await tabOpen(context);
+  const asked = await first.evaluate(() => Module.zuvo.persistAsked);
+  await recordWrite(second, 500, 'BBB');
+  await framesWait(second, 10);
+  await recordWrite(first, 100, 'AAA');
+  await framesWait(first, 10);
+  check('a tab never stores a worse record over a better one from another tab',
+        (await recordStored(first)) === 500 && (await recordLocal(first)) === 500,
+        `stored ${await recordStored(first)}, the worse tab now holds ${await recordLocal(first)}`);
+  await recordWrite(first, 900, 'AAA');
+  await framesWait(first, 10);
+  check('a better record is stored over the other tab\'s', (await recordStored(second)) === 900,
+        `stored ${await recordStored(second)}`);
+  check('persistent storage asked once a record is stored, not before',
+        !asked && (await second.evaluate(() => Module.zuvo.persistAsked)), `before ${asked}`);
+
+  // The game paused (focus away: no frames, no store after a frame), a record written, the
+  // tab closed at once: the next page to start has it, and nothing else is left stored.
+  await first.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await first.waitForTimeout(200);
+  await recordWrite(first, 1200, 'CCC');
+  await first.close({ runBeforeUnload: true });
+  await second.close();
+  const next = await tabOpen(context);
+  const keys = await recordsStored(next);
+  check('a record written just before its tab closes is stored; the records alone stored',
+        (await recordStored(next)) === 1200 && (await recordLocal(next)) === 1200 &&
+        keys.length === recordNames.length && recordNames.every((name) => keys.includes(`/zuvo/${name}`)),
+        `stored ${await recordStored(next)}, in the page ${await recordLocal(next)}; ${keys.join(' ')}`);
+  await next.close();
+}
+
+(async () => {
+  const profile = path.join(work, 'offline-profile');
+  fs.rmSync(profile, { recursive: true, force: true });
+  const context = await browserLaunch(chromium, profile, viewport);
+  const page = await firstVisitCheck(context);
+  await manifestCheck(page);
+  await offlineCheck(context, page);
+  await tabsCheck(context);
+  const updated = await tabOpen(context);
+  await page.close();
+  await updateCheck(updated);
+  await context.close();
+  for (const [name, init] of storageFaults) await storageFaultCheck(name, init);
+  checksEnd();
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
