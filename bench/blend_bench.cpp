@@ -37,9 +37,11 @@ void lava_bmp_write(const std::string& path) {
     for (int x = 0; x < sprite_width; ++x) {
       std::uint32_t c = lava_colour(x, sprite_height - 1 - y);
       std::uint8_t* at = &file[54 + y * stride + 3 * x];
-      at[0] = static_cast<std::uint8_t>(c >> 16), at[1] = static_cast<std::uint8_t>(c >> 8), at[2] = static_cast<std::uint8_t>(c);
+      at[0] = static_cast<std::uint8_t>(c >> 16), at[1] = static_cast<std::uint8_t>(c >> 8),
+      at[2] = static_cast<std::uint8_t>(c);
     }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 // The engine started on the headless backend with the lava as blended sprite 0.
@@ -70,12 +72,15 @@ Engine& engine() {
 struct SdlWork {
   explicit SdlWork(bool rle) {
     screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGB888);
-    sprite = SDL_CreateRGBSurfaceWithFormat(0, sprite_width, sprite_height, 32, SDL_PIXELFORMAT_RGB888);
+    sprite =
+        SDL_CreateRGBSurfaceWithFormat(0, sprite_width, sprite_height, 32, SDL_PIXELFORMAT_RGB888);
     for (int y = 0; y < sprite_height; ++y)
       for (int x = 0; x < sprite_width; ++x) {
         std::uint32_t c = lava_colour(x, y);
-        std::uint32_t pixel = SDL_MapRGB(sprite->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        std::memcpy(static_cast<std::uint8_t*>(sprite->pixels) + y * sprite->pitch + 4 * x, &pixel, 4);
+        std::uint32_t pixel =
+            SDL_MapRGB(sprite->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        std::memcpy(static_cast<std::uint8_t*>(sprite->pixels) + y * sprite->pitch + 4 * x, &pixel,
+                    4);
       }
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 20, 30, 60));
     SDL_SetColorKey(sprite, SDL_TRUE, SDL_MapRGB(sprite->format, 255, 0, 255));

@@ -74,7 +74,7 @@ BENCHMARK(BM_KeyedBltFast)->Unit(benchmark::kMicrosecond);
 // One SDL backend for the whole run: starting SDL's video again after SDL_Quit in the same
 // process is not reliable on X11. Null without a display.
 SdlBackend* sdl_backend() {
-  static SdlBackend* backend = [] () -> SdlBackend* {
+  static SdlBackend* backend = []() -> SdlBackend* {
     if (!std::getenv("DISPLAY")) return nullptr;
     setenv("SDL_VIDEODRIVER", "x11", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -51,7 +51,8 @@ struct Game {
     game.backdrop_offset = backdrop_offset;
     game.lava_offset_a = lava_a;
     game.lava_offset_b = -lava_a;
-    for (int k = 0; k < 9; ++k) game.trail.points[k] = TrailPoint{pointer_x - 200.0f + 20 * k, pointer_y - 60.0f + 5 * k};
+    for (int k = 0; k < 9; ++k)
+      game.trail.points[k] = TrailPoint{pointer_x - 200.0f + 20 * k, pointer_y - 60.0f + 5 * k};
     for (int i = 0; i < 6; ++i) game.floors[i] = Floor{60 + 110 * i, 50 + 100 * i};
   }
   HeadlessBackend backend;
@@ -68,8 +69,8 @@ void BM_PlayFrame(benchmark::State& state) {
     g.hold();
     play_frame();
   }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -83,13 +84,17 @@ void BM_PlayFrameComposed(benchmark::State& state) {
   }
   backend_set(&g.backend);
 }
-BENCHMARK(BM_PlayFrameComposed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayFrameComposed)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // An engine sprite's pixels as an SDL surface of the same format (X8R8G8B8).
 SDL_Surface* surface_of(int number) {
   Sprite* sprite = sprite_get(number);
   if (!sprite) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, sprite->width, sprite->height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, sprite->width, sprite->height, 32, SDL_PIXELFORMAT_RGB888);
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
   sprite->surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
@@ -130,7 +135,8 @@ struct SdlFrame {
     renderer = SDL_CreateSoftwareRenderer(screen);
     for (int number : {15, 2, 24, 12, 14}) sprites[number] = surface_of(number);
     texts = hud_texts();
-    for (SDL_Surface* s : sprites) if (s) SDL_SetSurfaceRLE(s, rle ? 1 : 0);
+    for (SDL_Surface* s : sprites)
+      if (s) SDL_SetSurfaceRLE(s, rle ? 1 : 0);
     for (SDL_Surface* s : texts) SDL_SetSurfaceRLE(s, rle ? 1 : 0);
     for (int number : {12, 14}) SDL_SetSurfaceBlendMode(sprites[number], SDL_BLENDMODE_BLEND);
   }
@@ -164,12 +170,14 @@ struct SdlFrame {
     lava(570, 100, 580, 100);
   }
   void trail() {
-    static constexpr int offsets[9][2] = {{2, 2}, {-2, -2}, {-2, 2}, {2, -2}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {0, 0}};
+    static constexpr int offsets[9][2] = {{2, 2},   {-2, -2}, {-2, 2}, {2, -2}, {1, 1},
+                                          {-1, -1}, {-1, 1},  {1, -1}, {0, 0}};
     SDL_SetRenderDrawColor(renderer, 0, 100, 200, 255);
     int ax = pointer_x, ay = pointer_y;
     for (int k = 8; k >= 1; --k) {
       const int bx = pointer_x - 200 + 20 * k, by = pointer_y - 60 + 5 * k;
-      for (const auto& d : offsets) SDL_RenderDrawLine(renderer, ax + d[0], ay + d[1], bx + d[0], by + d[1]);
+      for (const auto& d : offsets)
+        SDL_RenderDrawLine(renderer, ax + d[0], ay + d[1], bx + d[0], by + d[1]);
       ax = bx, ay = by;
     }
     SDL_SetRenderDrawColor(renderer, 0, 100, 175, 255);
@@ -189,8 +197,14 @@ void sdl_frame(benchmark::State& state, bool rle) {
 }
 void BM_SdlSoftwareFrame(benchmark::State& state) { sdl_frame(state, false); }
 void BM_SdlSoftwareFrameRle(benchmark::State& state) { sdl_frame(state, true); }
-BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SdlSoftwareFrameRle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlSoftwareFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlSoftwareFrameRle)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

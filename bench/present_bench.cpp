@@ -37,7 +37,8 @@ void scaler_frames(benchmark::State& state, ScalerKernel kernel) {
   const PictureView view = picture_view(screen_width, screen_height, picture_width, picture_height);
   const std::vector<std::uint32_t> picture = test_picture();
   std::vector<std::uint32_t> screen(static_cast<std::size_t>(screen_width) * screen_height);
-  const ScalerPlan plan = scaler_plan(picture_width, picture_height, view.width, view.height, kernel);
+  const ScalerPlan plan =
+      scaler_plan(picture_width, picture_height, view.width, view.height, kernel);
   std::uint32_t* corner = screen.data() + view.y * screen_width + view.x;
   for (auto _ : state) {
     scaler_draw(plan, picture.data(), corner, static_cast<std::ptrdiff_t>(screen_width) * 4);
@@ -47,7 +48,9 @@ void scaler_frames(benchmark::State& state, ScalerKernel kernel) {
 }
 
 void BM_ScalerDraw(benchmark::State& state) { scaler_frames(state, ScalerKernel::best); }
-void BM_ScalerDrawPortable(benchmark::State& state) { scaler_frames(state, ScalerKernel::portable); }
+void BM_ScalerDrawPortable(benchmark::State& state) {
+  scaler_frames(state, ScalerKernel::portable);
+}
 
 // The same with SDL's nearest-neighbour surface scaling.
 void BM_SdlBlitScaled(benchmark::State& state) {

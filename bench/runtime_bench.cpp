@@ -62,7 +62,8 @@ BENCHMARK(BM_TextFromInt);
 // 64 KiB of 15-byte lines, read line by line.
 void BM_FileReadLines(benchmark::State& state) {
   const std::string name =
-      (std::filesystem::temp_directory_path() / ("zuvo_bench_lines_" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("zuvo_bench_lines_" + std::to_string(::getpid())))
+          .string();
   {
     std::ofstream out(name, std::ios::binary);
     for (int i = 0; i < 4096; ++i) out << "line of text\r\n";

@@ -37,7 +37,7 @@ enum class PictureFormat {
 };
 
 // Picture flags.
-inline constexpr int picture_keyed = 1;         // a surround in the key colour, drawn as transparent
+inline constexpr int picture_keyed = 1;  // a surround in the key colour, drawn as transparent
 inline constexpr int picture_blend_source = 2;  // the source of a blended layer
 
 struct PictureAsset {
@@ -79,8 +79,8 @@ inline constexpr PictureAsset game_pictures[] = {
     {sprite_marker, "stick.bmp", "hover marker", PictureFormat::pal4, picture_keyed},
     {sprite_button, "button.bmp", "button", PictureFormat::rgb32, picture_keyed},
     {sprite_menu_background, "hintergrund.bmp", "menu background", PictureFormat::rgb24, 0},
-    {sprite_credits_background, "hintergrundcredits.bmp", "credits background",
-     PictureFormat::pal8, 0},
+    {sprite_credits_background, "hintergrundcredits.bmp", "credits background", PictureFormat::pal8,
+     0},
     {sprite_records_background, "hintergrundrecords.bmp", "records background",
      PictureFormat::rgb32, 0},
     {sprite_figure_up_right, "typrechtsoben.bmp", "figure rising right", PictureFormat::rgb24,

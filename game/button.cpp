@@ -22,12 +22,11 @@ constexpr int state_pressed = 2;
 
 // The pointer shape, placed at the pointer, overlaps the button picture.
 bool pointer_over(const Button& button) {
-  return sprites_touch(button.sprite, button.x, button.y, sprite_pointer, mouse_x(), mouse_y()) != 0;
+  return sprites_touch(button.sprite, button.x, button.y, sprite_pointer, mouse_x(), mouse_y()) !=
+         0;
 }
 
-Button* button_select(int index) {
-  return static_cast<Button*>(list_select(game.buttons, index));
-}
+Button* button_select(int index) { return static_cast<Button*>(list_select(game.buttons, index)); }
 
 void caption_draw(const Button& button) {
   draw_begin(screen_canvas());

@@ -78,9 +78,7 @@ void screen_flow() {
 
 }  // namespace
 
-void game_shutdown() {
-  engine_end();
-}
+void game_shutdown() { engine_end(); }
 
 int game_main() {
   game_startup();

@@ -47,7 +47,8 @@ void letters_take() {
 
 void erase_take() {
   Run& run = game.run;
-  if (key_down(key_backspace) && game.erase_latch == 0 && run.settled == 0 && run.letters_typed >= 1) {
+  if (key_down(key_backspace) && game.erase_latch == 0 && run.settled == 0 &&
+      run.letters_typed >= 1) {
     run.letters_typed = run.letters_typed - 1;
     game.erase_latch = 1;
   }

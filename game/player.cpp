@@ -14,7 +14,8 @@ bool landing_shape_touches_floor() {
   const int lx = nearest(figure_left());
   const int ly = nearest(game.player.y + 106);
   for (const Floor& floor : game.floors) {
-    if (sprites_touch(game.run.floor_sprite, floor.x, floor.y, sprite_landing_shape, lx, ly)) return true;
+    if (sprites_touch(game.run.floor_sprite, floor.x, floor.y, sprite_landing_shape, lx, ly))
+      return true;
   }
   return false;
 }

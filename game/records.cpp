@@ -25,7 +25,8 @@ void record_read(BestRecord& record, int number, const char* name) {
 }
 
 // The run that set the record is kept beside it, under the record's name with ".run".
-void record_write(BestRecord& record, float value, int number, const char* name, const char* run_name) {
+void record_write(BestRecord& record, float value, int number, const char* name,
+                  const char* run_name) {
   record.value = value;
   for (int i = 0; i < 3; ++i) string_set(&record.holder[i], game.name_letters[i]);
   file_create(number, name);

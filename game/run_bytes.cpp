@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-void bytes_put_u8(RunBytes& out, std::uint32_t value) { out.push_back(static_cast<std::uint8_t>(value)); }
+void bytes_put_u8(RunBytes& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+}
 
 void bytes_put_u16(RunBytes& out, std::uint32_t value) {
   bytes_put_u8(out, value);

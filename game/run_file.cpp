@@ -15,7 +15,8 @@ constexpr std::uint8_t tag_move = 1, tag_buttons = 2, tag_keys = 4, tag_wheel = 
 void changed_keys_put(RunBytes& out, const InputFrame& before, const InputFrame& now) {
   RunBytes codes;
   for (int code = 0; code < 256; ++code) {
-    if (input_key(before, code) != input_key(now, code)) bytes_put_u8(codes, static_cast<std::uint32_t>(code));
+    if (input_key(before, code) != input_key(now, code))
+      bytes_put_u8(codes, static_cast<std::uint32_t>(code));
   }
   bytes_put_varint(out, static_cast<std::int32_t>(codes.size()));
   out.insert(out.end(), codes.begin(), codes.end());
@@ -157,7 +158,8 @@ RunFileError run_file_decode(const RunBytes& bytes, RunData& run) {
   if (version != run_format_version) return RunFileError::unknown_version;
   if (bytes.size() < sizeof magic + 2 + footer_size) return RunFileError::damaged;
   const std::size_t summed = bytes.size() - 4;
-  if (ByteReader(bytes.data() + summed, 4).u32() != crc32_of(bytes.data(), summed)) return RunFileError::damaged;
+  if (ByteReader(bytes.data() + summed, 4).u32() != crc32_of(bytes.data(), summed))
+    return RunFileError::damaged;
   return parts_read(bytes, run) ? RunFileError::none : RunFileError::damaged;
 }
 
@@ -173,8 +175,8 @@ std::string run_file_error_text(RunFileError error) {
     case RunFileError::none: return "";
     case RunFileError::foreign: return "not a Zuvo run file";
     case RunFileError::newer_version:
-      return "made by a newer Zuvo (run file format newer than " + std::to_string(run_format_version) +
-             "); this one cannot play it";
+      return "made by a newer Zuvo (run file format newer than " +
+             std::to_string(run_format_version) + "); this one cannot play it";
     case RunFileError::unknown_version: return "run file format unknown to this Zuvo";
     case RunFileError::damaged: return "damaged run file (its checksum or its parts do not add up)";
   }

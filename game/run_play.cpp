@@ -18,7 +18,8 @@
 namespace {
 
 bool footers_match(const RunFooter& a, const RunFooter& b) {
-  return a.score == b.score && std::memcmp(&a.floor_count, &b.floor_count, sizeof a.floor_count) == 0 &&
+  return a.score == b.score &&
+         std::memcmp(&a.floor_count, &b.floor_count, sizeof a.floor_count) == 0 &&
          a.round == b.round && a.frames == b.frames && a.state_hash == b.state_hash;
 }
 

@@ -32,7 +32,9 @@ struct StateReader {
   void u8(std::uint8_t& value) { value = static_cast<std::uint8_t>(in.u8()); }
   std::string texts[12];
   int text_count = 0;
-  void text(char*&) { if (text_count < 12) texts[text_count++] = in.text(); }
+  void text(char*&) {
+    if (text_count < 12) texts[text_count++] = in.text();
+  }
 };
 
 // Everything of a run in one record, so that reading fills a copy before anything changes.

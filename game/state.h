@@ -45,8 +45,8 @@ struct Run {
   std::int32_t floor_sprite;      // 2 to 11
   std::int32_t settled;           // the run may be left with the menu or restart key
   std::int32_t to_menu;
-  std::int32_t confirm_count;     // frames with Enter seen while three letters were typed
-  std::int32_t letters_typed;     // 0 to 3
+  std::int32_t confirm_count;  // frames with Enter seen while three letters were typed
+  std::int32_t letters_typed;  // 0 to 3
 };
 
 struct Player {
@@ -55,8 +55,8 @@ struct Player {
 };
 
 struct BestRecord {
-  float value;       // always a whole number
-  char* holder[3];   // shown joined
+  float value;      // always a whole number
+  char* holder[3];  // shown joined
 };
 
 // Which loop of frames is running; kept for observers of the game (traces, tests).

@@ -11,8 +11,8 @@
 namespace {
 
 // Each segment is drawn nine times with these offsets, thickening it into a band.
-constexpr int band_offsets[9][2] = {{2, 2}, {-2, -2}, {-2, 2}, {2, -2}, {1, 1},
-                                    {-1, -1}, {-1, 1}, {1, -1}, {0, 0}};
+constexpr int band_offsets[9][2] = {{2, 2},   {-2, -2}, {-2, 2}, {2, -2}, {1, 1},
+                                    {-1, -1}, {-1, 1},  {1, -1}, {0, 0}};
 
 void points_ease() {
   TrailCursor& trail = game.trail;

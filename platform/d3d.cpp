@@ -43,18 +43,22 @@ HRESULT IDirect3D7::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* contex
   return D3D_OK;
 }
 
-HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** created) {
+HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target,
+                                 IDirect3DDevice7** created) {
   if (!created) return DDERR_INVALIDPARAMS;
   *created = nullptr;
   if (fault_should_fail(FaultKey::d3d_create_device)) return DDERR_GENERIC;
   if (!(device == IID_IDirect3DRGBDevice)) return D3DERR_INVALID_DEVICE;
   if (!target || DirectDrawPrivate::surface_owner(*target) != owner_ ||
-      !(DirectDrawPrivate::surface_caps(*target) & DDSCAPS_3DDEVICE)) return DDERR_INVALIDPARAMS;
+      !(DirectDrawPrivate::surface_caps(*target) & DDSCAPS_3DDEVICE))
+    return DDERR_INVALIDPARAMS;
   *created = new IDirect3DDevice7(target);
   return D3D_OK;
 }
 
-IDirect3DDevice7::IDirect3DDevice7(IDirectDrawSurface7* target) : target_(target) { target_->AddRef(); }
+IDirect3DDevice7::IDirect3DDevice7(IDirectDrawSurface7* target) : target_(target) {
+  target_->AddRef();
+}
 
 IDirect3DDevice7::~IDirect3DDevice7() {
   if (texture_) texture_->Release();
@@ -91,7 +95,8 @@ HRESULT IDirect3DDevice7::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
   }
 }
 
-HRESULT IDirect3DDevice7::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
+HRESULT IDirect3DDevice7::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                               DWORD value) {
   if (stage != 0) return DDERR_INVALIDPARAMS;
   switch (state) {
     case D3DTSS_COLOROP:
@@ -117,8 +122,8 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* texture) 
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_format, const void* vertices,
-                                        DWORD count, DWORD) {
+HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_format,
+                                        const void* vertices, DWORD count, DWORD) {
   if (type != D3DPT_TRIANGLESTRIP || vertex_format != D3DFVF_TLVERTEX || (!vertices && count > 0))
     return DDERR_INVALIDPARAMS;
   if (!in_scene_) return D3DERR_SCENE_NOT_IN_SCENE;
@@ -127,7 +132,9 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_form
     return DDERR_SURFACELOST;
   PixelBuffer target = DirectDrawPrivate::surface_pixels(*target_);
   PixelBuffer texture = texture_ ? DirectDrawPrivate::surface_pixels(*texture_) : PixelBuffer{};
-  raster_triangle_strip(target, texture_ ? &texture : nullptr, texture_ ? DirectDrawPrivate::surface_source_key(*texture_) : nullptr,
-                        states_, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count));
+  raster_triangle_strip(target, texture_ ? &texture : nullptr,
+                        texture_ ? DirectDrawPrivate::surface_source_key(*texture_) : nullptr,
+                        states_, static_cast<const D3DTLVERTEX*>(vertices),
+                        static_cast<int>(count));
   return D3D_OK;
 }

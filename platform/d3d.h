@@ -74,8 +74,8 @@ struct D3DDrawStates {
 struct D3DDEVICEDESC7 {
   GUID deviceGUID;
 };
-using LPD3DENUMDEVICESCALLBACK7 = HRESULT (*)(char* description, char* name,
-                                               D3DDEVICEDESC7* desc, void* context);
+using LPD3DENUMDEVICESCALLBACK7 = HRESULT (*)(char* description, char* name, D3DDEVICEDESC7* desc,
+                                              void* context);
 
 class IDirect3DDevice7;
 

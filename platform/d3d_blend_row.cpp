@@ -24,8 +24,8 @@ constexpr int chunk_pixels = 256;
 #if defined(__wasm_simd128__)
 // For WebAssembly the vectoriser widens these lanes to 32 bits; in 16-bit lanes by hand
 // one instruction does twice the bytes. The same sums as the loop below.
-int mix_bytes_simd128(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels, int bytes,
-                      int alpha) {
+int mix_bytes_simd128(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels,
+                      int bytes, int alpha) {
   const v128_t a = wasm_u8x16_splat(static_cast<std::uint8_t>(alpha));
   const v128_t rest = wasm_u8x16_splat(static_cast<std::uint8_t>(255 - alpha));
   const v128_t half = wasm_u16x8_splat(128);
@@ -33,19 +33,22 @@ int mix_bytes_simd128(std::uint8_t* mixed, const std::uint8_t* pixels, const std
   int i = 0;
   for (; i + 16 <= bytes; i += 16) {
     const v128_t p = wasm_v128_load(pixels + i), t = wasm_v128_load(texels + i);
-    const v128_t low = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_low_u8x16(t, a),
-                                                     wasm_u16x8_extmul_low_u8x16(p, rest)), half);
-    const v128_t high = wasm_i16x8_add(wasm_i16x8_add(wasm_u16x8_extmul_high_u8x16(t, a),
-                                                      wasm_u16x8_extmul_high_u8x16(p, rest)), half);
+    const v128_t low = wasm_i16x8_add(
+        wasm_i16x8_add(wasm_u16x8_extmul_low_u8x16(t, a), wasm_u16x8_extmul_low_u8x16(p, rest)),
+        half);
+    const v128_t high = wasm_i16x8_add(
+        wasm_i16x8_add(wasm_u16x8_extmul_high_u8x16(t, a), wasm_u16x8_extmul_high_u8x16(p, rest)),
+        half);
     wasm_v128_store(mixed + i, wasm_u8x16_narrow_i16x8(divide(low), divide(high)));
   }
   return i;
 }
 #endif
 
-void mix_bytes(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels, int bytes,
-               int alpha) {
-  const std::uint16_t a = static_cast<std::uint16_t>(alpha), rest = static_cast<std::uint16_t>(255 - alpha);
+void mix_bytes(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8_t* texels,
+               int bytes, int alpha) {
+  const std::uint16_t a = static_cast<std::uint16_t>(alpha),
+                      rest = static_cast<std::uint16_t>(255 - alpha);
   int i = 0;
 #if defined(__wasm_simd128__)
   i = mix_bytes_simd128(mixed, pixels, texels, bytes, alpha);
@@ -57,8 +60,8 @@ void mix_bytes(std::uint8_t* mixed, const std::uint8_t* pixels, const std::uint8
   }
 }
 
-void keep_keyed_pixels(std::uint8_t* pixels, const std::uint8_t* texels, const std::uint8_t* mixed, int count,
-                    std::uint32_t key, std::uint32_t colour_bits) {
+void keep_keyed_pixels(std::uint8_t* pixels, const std::uint8_t* texels, const std::uint8_t* mixed,
+                       int count, std::uint32_t key, std::uint32_t colour_bits) {
   for (int i = 0; i < count; ++i) {
     std::uint32_t texel, old, blended;
     std::memcpy(&texel, texels + 4 * i, 4);
@@ -70,8 +73,9 @@ void keep_keyed_pixels(std::uint8_t* pixels, const std::uint8_t* texels, const s
 }
 }  // namespace
 
-ROW_LOOP_CLONES void blend_row_32(std::uint8_t* pixels, const std::uint8_t* texels, int count, int alpha,
-                                  bool keyed, std::uint32_t key, std::uint32_t colour_bits) {
+ROW_LOOP_CLONES void blend_row_32(std::uint8_t* pixels, const std::uint8_t* texels, int count,
+                                  int alpha, bool keyed, std::uint32_t key,
+                                  std::uint32_t colour_bits) {
   alignas(32) std::uint8_t mixed[4 * chunk_pixels];
   for (int start = 0; start < count; start += chunk_pixels) {
     int n = std::min(chunk_pixels, count - start);

@@ -67,25 +67,31 @@ void pixel_shade(const DrawContext& draw, int x, int y, float u, float v, Rgba d
                  static_cast<int>((colour >> 16) & 0xFF), 255};
   }
   const D3DDrawStates& states = draw.states;
-  Rgba source{stage_op(states.colour_op, texel.r, diffuse.r), stage_op(states.colour_op, texel.g, diffuse.g),
-              stage_op(states.colour_op, texel.b, diffuse.b), stage_op(states.alpha_op, texel.a, diffuse.a)};
+  Rgba source{stage_op(states.colour_op, texel.r, diffuse.r),
+              stage_op(states.colour_op, texel.g, diffuse.g),
+              stage_op(states.colour_op, texel.b, diffuse.b),
+              stage_op(states.alpha_op, texel.a, diffuse.a)};
   if (states.alpha_blend) {
     std::uint32_t old = pixel_to_colour(draw.target.format, pixel_read(draw.target, x, y));
-    int fs = blend_factor(states.source_blend, source.a), fd = blend_factor(states.dest_blend, source.a);
+    int fs = blend_factor(states.source_blend, source.a),
+        fd = blend_factor(states.dest_blend, source.a);
     auto mix = [&](int s, int d) { return std::min(255, div255(s * fs + d * fd)); };
     source.r = mix(source.r, old & 0xFF);
     source.g = mix(source.g, (old >> 8) & 0xFF);
     source.b = mix(source.b, (old >> 16) & 0xFF);
   }
   std::uint32_t colour = source.r | (source.g << 8) | (source.b << 16);
-  pixel_write(draw.target, x, y, pixel_from_colour(draw.target.format, static_cast<std::uint32_t>(colour)));
+  pixel_write(draw.target, x, y,
+              pixel_from_colour(draw.target.format, static_cast<std::uint32_t>(colour)));
 }
 
 struct Point {
   double x, y;
 };
 
-double edge(Point a, Point b, Point p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+double edge(Point a, Point b, Point p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // With the triangle wound so that inside is positive, a centre exactly on an edge belongs
 // to it only on a top edge (flat, going right) or a left edge (going up).
@@ -95,11 +101,14 @@ bool edge_owns(Point a, Point b, double value) {
 }
 
 Rgba lerp(Rgba p, Rgba q, Rgba r, double wp, double wq, double wr) {
-  auto mix = [&](int a, int b, int c) { return static_cast<int>(std::lround(a * wp + b * wq + c * wr)); };
+  auto mix = [&](int a, int b, int c) {
+    return static_cast<int>(std::lround(a * wp + b * wq + c * wr));
+  };
   return Rgba{mix(p.r, q.r, r.r), mix(p.g, q.g, r.g), mix(p.b, q.b, r.b), mix(p.a, q.a, r.a)};
 }
 
-void triangle_draw(const DrawContext& draw, const D3DTLVERTEX* v0, const D3DTLVERTEX* v1, const D3DTLVERTEX* v2) {
+void triangle_draw(const DrawContext& draw, const D3DTLVERTEX* v0, const D3DTLVERTEX* v1,
+                   const D3DTLVERTEX* v2) {
   Point a{v0->sx, v0->sy}, b{v1->sx, v1->sy}, c{v2->sx, v2->sy};
   double area = edge(a, b, c);
   if (!std::isfinite(area) || area == 0) return;
@@ -125,7 +134,9 @@ void triangle_draw(const DrawContext& draw, const D3DTLVERTEX* v0, const D3DTLVE
   }
 }
 
-bool is_integer(float value) { return std::isfinite(value) && std::fabs(value) < (1 << 24) && value == std::floor(value); }
+bool is_integer(float value) {
+  return std::isfinite(value) && std::fabs(value) < (1 << 24) && value == std::floor(value);
+}
 
 // The screen-aligned rectangle with texels one to one, uniform diffuse colour and the
 // standard alpha blend, between two 32-bit buffers of one format: blended a row at a time.
@@ -137,7 +148,8 @@ bool rectangle_fast(const DrawContext& draw, const D3DTLVERTEX* v, int count) {
       pixel_colour_bits(texture->format) != pixel_colour_bits(target.format) ||
       texture->format.red_mask != target.format.red_mask)
     return false;
-  float x = v[0].sx, y = v[0].sy, w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+  float x = v[0].sx, y = v[0].sy, w = static_cast<float>(texture->width),
+        h = static_cast<float>(texture->height);
   const D3DTLVERTEX expected[4] = {{x, y, 0, 0, v[0].color, 0, 0, 0},
                                    {x + w, y, 0, 0, v[0].color, 0, 1, 0},
                                    {x, y + h, 0, 0, v[0].color, 0, 0, 1},
@@ -148,8 +160,10 @@ bool rectangle_fast(const DrawContext& draw, const D3DTLVERTEX* v, int count) {
       return false;
   if (!is_integer(x) || !is_integer(y)) return false;
   bool white = (v[0].color & 0xFFFFFF) == 0xFFFFFF;
-  if (states.colour_op != D3DTOP_SELECTARG1 && !(states.colour_op == D3DTOP_MODULATE && white)) return false;
-  bool standard_blend = states.source_blend == D3DBLEND_SRCALPHA && states.dest_blend == D3DBLEND_INVSRCALPHA;
+  if (states.colour_op != D3DTOP_SELECTARG1 && !(states.colour_op == D3DTOP_MODULATE && white))
+    return false;
+  bool standard_blend =
+      states.source_blend == D3DBLEND_SRCALPHA && states.dest_blend == D3DBLEND_INVSRCALPHA;
   if (states.alpha_blend && !standard_blend) return false;
   int alpha = states.alpha_op == D3DTOP_SELECTARG1 ? 255 : static_cast<int>(v[0].color >> 24);
   if (!states.alpha_blend) alpha = 255;
@@ -160,18 +174,21 @@ bool rectangle_fast(const DrawContext& draw, const D3DTLVERTEX* v, int count) {
   if (alpha == 0 || x0 >= x1) return true;
   std::uint32_t bits = pixel_colour_bits(target.format);
   for (int row = y0; row < y1; ++row)
-    blend_row_32(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + 4 * x0,
-                 texture->pixels + static_cast<std::ptrdiff_t>(row - top) * texture->pitch + 4 * (x0 - left),
-                 x1 - x0, alpha, draw.keyed, draw.key, bits);
+    blend_row_32(
+        target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + 4 * x0,
+        texture->pixels + static_cast<std::ptrdiff_t>(row - top) * texture->pitch + 4 * (x0 - left),
+        x1 - x0, alpha, draw.keyed, draw.key, bits);
   return true;
 }
 }  // namespace
 
-void raster_triangle_strip(const PixelBuffer& target, const PixelBuffer* texture, const DDCOLORKEY* key,
-                           const D3DDrawStates& states, const D3DTLVERTEX* vertices, int count) {
+void raster_triangle_strip(const PixelBuffer& target, const PixelBuffer* texture,
+                           const DDCOLORKEY* key, const D3DDrawStates& states,
+                           const D3DTLVERTEX* vertices, int count) {
   if (texture && (!texture->pixels || texture->width <= 0 || texture->height <= 0)) return;
   DrawContext draw{target, texture, states.colour_key && key != nullptr,
                    key ? key->dwColorSpaceLowValue : 0, states};
   if (rectangle_fast(draw, vertices, count)) return;
-  for (int i = 0; i + 2 < count; ++i) triangle_draw(draw, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
+  for (int i = 0; i + 2 < count; ++i)
+    triangle_draw(draw, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
 }

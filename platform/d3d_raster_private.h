@@ -10,5 +10,6 @@
 // coordinates 0 to 1 over a w × h texture, maps texel (i, j) to pixel (x + i, y + j).
 // `texture` may be null (texels are white); `key`, when non-null and keying is on, names
 // the texel value left out. Texture and target may differ in format.
-void raster_triangle_strip(const PixelBuffer& target, const PixelBuffer* texture, const DDCOLORKEY* key,
-                           const D3DDrawStates& states, const D3DTLVERTEX* vertices, int count);
+void raster_triangle_strip(const PixelBuffer& target, const PixelBuffer* texture,
+                           const DDCOLORKEY* key, const D3DDrawStates& states,
+                           const D3DTLVERTEX* vertices, int count);

@@ -49,7 +49,8 @@ class ExclusiveWatcher final : public WindowWatcher {
  public:
   explicit ExclusiveWatcher(IDirectDraw7* owner) : owner_(owner) {}
   void window_message(HWND, UINT message, WPARAM wparam, LPARAM) override {
-    if (message == WM_ACTIVATE) DirectDrawPrivate::activation_changed(*owner_, LOWORD(wparam) != WA_INACTIVE);
+    if (message == WM_ACTIVATE)
+      DirectDrawPrivate::activation_changed(*owner_, LOWORD(wparam) != WA_INACTIVE);
   }
 
  private:
@@ -170,11 +171,10 @@ HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWOR
       !mode_depth_supported(bits) || (refresh_rate != 0 && refresh_rate != 60))
     return DDERR_INVALIDMODE;
   const PixelFormat& format = mode_formats()[bits];
-  const bool same = static_cast<int>(width) == display_width_ &&
-                    static_cast<int>(height) == display_height_ &&
-                    format.bits == display_format_.bits &&
-                    format.red_mask == display_format_.red_mask &&
-                    format.green_mask == display_format_.green_mask;
+  const bool same =
+      static_cast<int>(width) == display_width_ && static_cast<int>(height) == display_height_ &&
+      format.bits == display_format_.bits && format.red_mask == display_format_.red_mask &&
+      format.green_mask == display_format_.green_mask;
   if (!same)
     for (IDirectDrawSurface7* surface : surfaces_) surface->lose();
   display_width_ = static_cast<int>(width);
@@ -237,9 +237,8 @@ HRESULT IDirectDraw7::create_primary(const DDSURFACEDESC2& desc, IDirectDrawSurf
                                 display_width_, display_height_, display_format_);
     if (flipping) {
       try {
-        front->back_buffer_ = new IDirectDrawSurface7(this, shared | DDSCAPS_BACKBUFFER,
-                                                      display_width_, display_height_,
-                                                      display_format_);
+        front->back_buffer_ = new IDirectDrawSurface7(
+            this, shared | DDSCAPS_BACKBUFFER, display_width_, display_height_, display_format_);
       } catch (const std::bad_alloc&) {
         front->Release();
         throw;

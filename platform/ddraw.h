@@ -99,7 +99,7 @@ struct DDPIXELFORMAT {
 };
 
 struct DDCOLORKEY {
-  DWORD dwColorSpaceLowValue = 0;  // the transparent pixel value
+  DWORD dwColorSpaceLowValue = 0;   // the transparent pixel value
   DWORD dwColorSpaceHighValue = 0;  // kept as given; matching uses the low value
 };
 
@@ -143,7 +143,6 @@ class IDirectDrawPalette : public RefCounted<IDirectDrawPalette> {
  public:
   HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries);
   HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries);
-
 
  private:
   friend class RefCounted<IDirectDrawPalette>;
@@ -203,7 +202,6 @@ class IDirectDrawSurface7 : public RefCounted<IDirectDrawSurface7> {
   // The attached palette with a reference added, or DDERR_NOPALETTEATTACHED.
   HRESULT GetPalette(IDirectDrawPalette** palette);
 
-
  private:
   friend class RefCounted<IDirectDrawSurface7>;
   friend class IDirectDraw7;
@@ -262,7 +260,6 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
                         void* outer);
   HRESULT RestoreAllSurfaces();
 
-
  private:
   friend class RefCounted<IDirectDraw7>;
   friend struct DirectDrawPrivate;
@@ -281,13 +278,12 @@ class IDirectDraw7 : public RefCounted<IDirectDraw7> {
   bool foreground_ = true;
   int display_width_ = 0, display_height_ = 0;
   PixelFormat display_format_;
-  IDirectDrawSurface7* primary_ = nullptr;  // not owned
+  IDirectDrawSurface7* primary_ = nullptr;      // not owned
   std::vector<IDirectDrawSurface7*> surfaces_;  // every live surface, not owned
-  std::vector<std::uint32_t> frame_;           // the presented frame as 0x00RRGGBB
+  std::vector<std::uint32_t> frame_;            // the presented frame as 0x00RRGGBB
 };
 
 // The create entry of DDRAW.DLL: `driver` null (the display), `iid` IID_IDirectDraw7,
 // `outer` null. Can fail: FaultKey::ddraw_create.
 HRESULT DirectDrawCreateEx(GUID* driver, void** object, const GUID& iid, void* outer);
 using DirectDrawCreateExFunction = HRESULT (*)(GUID*, void**, const GUID&, void*);
-

@@ -106,12 +106,11 @@ void copy_rows(const Area& dest, const Area& source, const DDCOLORKEY* key, std:
 }
 
 template <typename T>
-void stretch_rows(const Area& dest, const Area& source, const DDCOLORKEY* key,
-                  std::uint32_t mask) {
+void stretch_rows(const Area& dest, const Area& source, const DDCOLORKEY* key, std::uint32_t mask) {
   for (int y = 0; y < dest.height; ++y) {
     T* out = row_of<T>(dest, y);
-    const T* in = row_of<T>(source, static_cast<int>(static_cast<long long>(y) * source.height /
-                                                     dest.height));
+    const T* in = row_of<T>(
+        source, static_cast<int>(static_cast<long long>(y) * source.height / dest.height));
     for (int x = 0; x < dest.width; ++x) {
       const T pixel = in[static_cast<long long>(x) * source.width / dest.width];
       if (!key || (value_of(pixel) & mask) != (key->dwColorSpaceLowValue & mask)) out[x] = pixel;
@@ -161,12 +160,16 @@ HRESULT copy_area(IDirectDrawSurface7& dest_surface, const Area& dest,
   auto run = [&](const Area& from) {
     with_pixel_type(format.bits, [&](auto pixel) {
       using T = decltype(pixel);
-      if (stretched) stretch_rows<T>(dest, from, key, colour_bits(format));
-      else copy_rows<T>(dest, from, key, colour_bits(format));
+      if (stretched)
+        stretch_rows<T>(dest, from, key, colour_bits(format));
+      else
+        copy_rows<T>(dest, from, key, colour_bits(format));
     });
   };
-  if (&dest_surface == &source_surface) run(AreaCopy(source, format.bits / 8).area);
-  else run(source);
+  if (&dest_surface == &source_surface)
+    run(AreaCopy(source, format.bits / 8).area);
+  else
+    run(source);
   return DD_OK;
 }
 
@@ -190,9 +193,8 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
   if (!area_of(pixel_buffer(), dest_rect, dest)) return DDERR_INVALIDRECT;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    with_pixel_type(format_.bits, [&](auto pixel) {
-      fill_rows<decltype(pixel)>(dest, fx->dwFillColor);
-    });
+    with_pixel_type(format_.bits,
+                    [&](auto pixel) { fill_rows<decltype(pixel)>(dest, fx->dwFillColor); });
     return DD_OK;
   }
   if (const HRESULT pair = check_pair(*this, source); FAILED(pair)) return pair;

@@ -50,8 +50,7 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(const DDSCAPS2* caps,
                                                 IDirectDrawSurface7** attached) {
   if (!caps || !attached) return DDERR_INVALIDPARAMS;
   *attached = nullptr;
-  if (!back_buffer_ || (back_buffer_->caps_ & caps->dwCaps) != caps->dwCaps)
-    return DDERR_NOTFOUND;
+  if (!back_buffer_ || (back_buffer_->caps_ & caps->dwCaps) != caps->dwCaps) return DDERR_NOTFOUND;
   back_buffer_->AddRef();
   *attached = back_buffer_;
   return DD_OK;
@@ -84,8 +83,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
   if (!desc) return DDERR_INVALIDPARAMS;
   if (const HRESULT usable = check_usable(); FAILED(usable)) return usable;
   if (dc_) return DDERR_SURFACEBUSY;
-  if (rect && (rect->left < 0 || rect->top < 0 || rect->right > width_ ||
-               rect->bottom > height_ || rect->left >= rect->right || rect->top >= rect->bottom))
+  if (rect && (rect->left < 0 || rect->top < 0 || rect->right > width_ || rect->bottom > height_ ||
+               rect->left >= rect->right || rect->top >= rect->bottom))
     return DDERR_INVALIDRECT;
   if (fault_should_fail(FaultKey::ddraw_lock)) return DDERR_GENERIC;
   describe(*desc);

@@ -29,8 +29,8 @@ bool formats_match(const DIDATAFORMAT& given, const DIDATAFORMAT& standard) {
 bool level_valid(DWORD flags) {
   const DWORD sharing = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
   const DWORD when = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-  const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND |
-                      DISCL_NOWINKEY;
+  const DWORD known =
+      DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
   return (flags & ~known) == 0 && (sharing == DISCL_EXCLUSIVE || sharing == DISCL_NONEXCLUSIVE) &&
          (when == DISCL_FOREGROUND || when == DISCL_BACKGROUND);
 }
@@ -143,9 +143,7 @@ DWORD IDirectInputDevice7::buffer_take(DIDEVICEOBJECTDATA* data, DWORD room) {
 
 void IDirectInputDevice7::event_handle(const Event& event) {
   switch (event.kind) {
-    case EventKind::focus_gained:
-      focused_ = true;
-      return;
+    case EventKind::focus_gained: focused_ = true; return;
     case EventKind::focus_lost:
       focused_ = false;
       if (acquired_ && (level_ & DISCL_FOREGROUND)) acquisition_end(true);

@@ -25,20 +25,15 @@ class MouseDevice final : public IDirectInputDevice7 {
           extent_x_ = event.width;
           extent_y_ = event.height;
         }
-        axis_move(state_.lX, DIMOFS_X,
-                  event.x - pointer_after_reads(DIMOFS_X, read_x_, extent_x_));
-        axis_move(state_.lY, DIMOFS_Y,
-                  event.y - pointer_after_reads(DIMOFS_Y, read_y_, extent_y_));
+        axis_move(state_.lX, DIMOFS_X, event.x - pointer_after_reads(DIMOFS_X, read_x_, extent_x_));
+        axis_move(state_.lY, DIMOFS_Y, event.y - pointer_after_reads(DIMOFS_Y, read_y_, extent_y_));
         return;
-      case EventKind::mouse_wheel:
-        axis_move(state_.lZ, DIMOFS_Z, event.dy);
-        return;
+      case EventKind::mouse_wheel: axis_move(state_.lZ, DIMOFS_Z, event.dy); return;
       case EventKind::mouse_button_down:
       case EventKind::mouse_button_up:
         button_set(event.code, event.kind == EventKind::mouse_button_down ? 0x80 : 0x00);
         return;
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -79,9 +74,7 @@ class MouseDevice final : public IDirectInputDevice7 {
     return static_cast<int>(std::clamp<std::int64_t>(place, 0, last));
   }
 
-  void input_release() override {
-    std::memset(state_.rgbButtons, 0, sizeof state_.rgbButtons);
-  }
+  void input_release() override { std::memset(state_.rgbButtons, 0, sizeof state_.rgbButtons); }
 
   void state_take(void* data) override {
     std::memcpy(data, &state_, sizeof state_);
@@ -97,7 +90,7 @@ class MouseDevice final : public IDirectInputDevice7 {
   void axes_clear() { state_.lX = state_.lY = state_.lZ = 0; }
 
   DIMOUSESTATE state_{};
-  int read_x_ = 0, read_y_ = 0;  // the reader's pointer after the reads so far
+  int read_x_ = 0, read_y_ = 0;      // the reader's pointer after the reads so far
   int extent_x_ = 0, extent_y_ = 0;  // the reader's screen, from the latest place
 };
 }  // namespace

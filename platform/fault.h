@@ -4,6 +4,8 @@
 
 // Every operation that can be made to fail, one name per operation per service, so a test
 // cannot name an operation that never asks. The list also makes the printable names.
+// A service or two to a line, as the formatter cannot lay out a macro list.
+// clang-format off
 #define ZUVO_FAULT_KEYS(KEY)                                                               \
   KEY(kernel_heap_create) KEY(kernel_heap_alloc) KEY(kernel_heap_realloc)                  \
   KEY(kernel_get_module_handle) KEY(kernel_load_library) KEY(kernel_get_proc_address)      \
@@ -23,6 +25,7 @@
   KEY(dsound_duplicate_sound_buffer) KEY(dsound_buffer_lock) KEY(dsound_buffer_play)       \
   KEY(dsound_buffer_stop) KEY(dsound_buffer_set_current_position) KEY(dsound_buffer_set_pan) \
   KEY(dsound_buffer_set_frequency) KEY(dsound_buffer_set_volume)
+// clang-format on
 
 #define ZUVO_FAULT_KEY_ENUMERATOR(name) name,
 enum class FaultKey { ZUVO_FAULT_KEYS(ZUVO_FAULT_KEY_ENUMERATOR) };

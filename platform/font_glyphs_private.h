@@ -11,9 +11,9 @@ inline constexpr int font_cell_ascent = 13;
 inline constexpr int font_cell_height = 16;
 
 struct FontGlyph {
-  std::int16_t advance;    // pen movement in pixels
-  std::int16_t left;       // bitmap offset from the pen position
-  std::int16_t top;        // bitmap row 0 relative to the cell's top row
+  std::int16_t advance;  // pen movement in pixels
+  std::int16_t left;     // bitmap offset from the pen position
+  std::int16_t top;      // bitmap row 0 relative to the cell's top row
   std::int16_t width;
   std::int16_t rows;
   std::uint32_t coverage;  // index of its width × rows bytes (0 to 255) in font_coverage

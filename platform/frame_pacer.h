@@ -74,7 +74,7 @@ class FramePacer {
   std::int64_t back_off_ = 0;        // vsync: added to the margin after missed blanks
   std::int64_t run_start_ = 0;       // vsync: when the current run of pushes began
   int run_presents_ = 0;
-  int run_blanks_ = 0;               // vsync: blanks the run's pushes took
+  int run_blanks_ = 0;  // vsync: blanks the run's pushes took
 };
 
 // The steps of a paced present, on the system's clock and display or on made-up ones.

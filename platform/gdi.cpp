@@ -92,7 +92,8 @@ void gdi_paint_span(const DeviceContext& dc, int x0, int x1, int y, std::uint32_
   }
   std::uint32_t bits = pixel_colour_bits(target.format);
   for (int x = x0; x < x1; ++x) {
-    std::uint32_t painted = rop2 == R2_COPYPEN ? pixel : rop2_apply(rop2, pixel, pixel_read(target, x, y));
+    std::uint32_t painted =
+        rop2 == R2_COPYPEN ? pixel : rop2_apply(rop2, pixel, pixel_read(target, x, y));
     pixel_write(target, x, y, painted & bits);
   }
 }
@@ -158,9 +159,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
       dc->brush_visible = record->visible;
       dc->brush_colour = record->colour;
       break;
-    case ObjectKind::font:
-      previous = std::exchange(dc->font, object);
-      break;
+    case ObjectKind::font: previous = std::exchange(dc->font, object); break;
   }
   return previous;
 }
@@ -199,6 +198,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   if (!record->visible) return 1;
   std::uint32_t pixel = pixel_from_colour(dc->target.format, record->colour);
   int top = std::max<int>(rect->top, 0), bottom = std::min<int>(rect->bottom, dc->target.height);
-  for (int y = top; y < bottom; ++y) gdi_paint_span(*dc, rect->left, rect->right, y, pixel, R2_COPYPEN);
+  for (int y = top; y < bottom; ++y)
+    gdi_paint_span(*dc, rect->left, rect->right, y, pixel, R2_COPYPEN);
   return 1;
 }

@@ -97,4 +97,3 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // The extent is exactly the cells TextOutA covers.
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
-

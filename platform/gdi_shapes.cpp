@@ -56,7 +56,9 @@ int column(double x) { return static_cast<int>(std::clamp(x, double{INT_MIN}, do
 
 // Rows beyond the target's first and last neighbours need no spans.
 int clip_top(int top) { return std::max(top, -1); }
-int clip_bottom(const DeviceContext& dc, int bottom) { return std::min(bottom, dc.target.height + 1); }
+int clip_bottom(const DeviceContext& dc, int bottom) {
+  return std::min(bottom, dc.target.height + 1);
+}
 }  // namespace
 
 BOOL MoveToEx(HDC handle, int x, int y, POINT* old_position) {
@@ -90,7 +92,8 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL SetPixelV(HDC handle, int x, int y, COLORREF colour) {
   DeviceContext* dc = gdi_dc_find(handle);
   if (!dc) return FALSE;
-  gdi_paint_span(*dc, x, x + 1, y, pixel_from_colour(dc->target.format, colour & 0xFFFFFF), R2_COPYPEN);
+  gdi_paint_span(*dc, x, x + 1, y, pixel_from_colour(dc->target.format, colour & 0xFFFFFF),
+                 R2_COPYPEN);
   return TRUE;
 }
 

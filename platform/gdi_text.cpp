@@ -33,7 +33,8 @@ void glyph_draw(const DeviceContext& dc, const FontGlyph& glyph, int x, int top,
   int y0 = std::max({top + glyph.top, static_cast<int>(box.top), 0});
   int y1 = std::min({top + glyph.top + glyph.rows, static_cast<int>(box.bottom), target.height});
   for (int py = y0; py < y1; ++py) {
-    const std::uint8_t* coverage = font_coverage + glyph.coverage + (py - top - glyph.top) * glyph.width;
+    const std::uint8_t* coverage =
+        font_coverage + glyph.coverage + (py - top - glyph.top) * glyph.width;
     for (int px = x0; px < x1; ++px) {
       int c = coverage[px - x - glyph.left];
       if (c == 0) continue;
@@ -42,7 +43,8 @@ void glyph_draw(const DeviceContext& dc, const FontGlyph& glyph, int x, int top,
         continue;
       }
       std::uint32_t paper = pixel_to_colour(target.format, pixel_read(target, px, py));
-      pixel_write(target, px, py, pixel_from_colour(target.format, colour_mix(dc.text_colour, paper, c)));
+      pixel_write(target, px, py,
+                  pixel_from_colour(target.format, colour_mix(dc.text_colour, paper, c)));
     }
   }
 }
@@ -61,7 +63,8 @@ BOOL TextOutA(HDC handle, int x, int y, const char* text, int length) {
   if (text_observer) text_observer(x, y, dc->text_colour, text, length);
   if (dc->bk_mode == OPAQUE) {
     std::uint32_t paper = pixel_from_colour(dc->target.format, dc->bk_colour);
-    for (int row = box.top; row < box.bottom; ++row) gdi_paint_span(*dc, box.left, box.right, row, paper, R2_COPYPEN);
+    for (int row = box.top; row < box.bottom; ++row)
+      gdi_paint_span(*dc, box.left, box.right, row, paper, R2_COPYPEN);
   }
   int pen_x = x;
   for (int i = 0; i < length; ++i) {

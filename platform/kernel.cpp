@@ -70,8 +70,10 @@ void link_block(Heap* heap, BlockHeader* header) {
 }
 
 void unlink_block(Heap* heap, BlockHeader* header) {
-  if (header->prev) header->prev->next = header->next;
-  else heap->blocks = header->next;
+  if (header->prev)
+    header->prev->next = header->next;
+  else
+    heap->blocks = header->next;
   if (header->next) header->next->prev = header->prev;
   heap->in_use -= header->size;
 }
@@ -257,7 +259,8 @@ DWORD GetTickCount() {
   if (Backend* backend = backend_current()) return backend->tick_count();
   // The monotonic clock counts from boot, as the tick count does; it wraps after 49.7 days.
   const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
+  return static_cast<DWORD>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
 }
 
 DWORD GetCurrentThreadId() {

@@ -69,7 +69,8 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
   const bool read = access & GENERIC_READ;
   const bool write = access & GENERIC_WRITE;
   // Emptying a file needs the right to write it.
-  if (!name || !*name || security || template_file || (disposition == TRUNCATE_EXISTING && !write)) {
+  if (!name || !*name || security || template_file ||
+      (disposition == TRUNCATE_EXISTING && !write)) {
     return INVALID_HANDLE_VALUE;
   }
   // A replacement opens for both (it starts empty); the handle still may only do what it
@@ -82,7 +83,8 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
   return file;
 }
 
-BOOL ReadFile(HANDLE handle, void* buffer, DWORD bytes_to_read, DWORD* bytes_read, void* overlapped) {
+BOOL ReadFile(HANDLE handle, void* buffer, DWORD bytes_to_read, DWORD* bytes_read,
+              void* overlapped) {
   set_out(bytes_read, 0);
   OpenFile* file = file_of(handle);
   if (!file || !file->can_read || overlapped || (!buffer && bytes_to_read) ||
@@ -114,10 +116,12 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD me
   }
   // With a high part the two make one signed 64-bit distance; without, the low part is signed.
   const std::int64_t offset =
-      distance_high ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
-                                                static_cast<DWORD>(distance))
+      distance_high ? static_cast<std::int64_t>(
+                          (static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
+                          static_cast<DWORD>(distance))
                     : distance;
-  const std::int64_t position = system_file_seek(file->system, offset, static_cast<SystemSeek>(method));
+  const std::int64_t position =
+      system_file_seek(file->system, offset, static_cast<SystemSeek>(method));
   if (position < 0) return INVALID_SET_FILE_POINTER;
   if (distance_high) *distance_high = static_cast<LONG>(static_cast<std::uint64_t>(position) >> 32);
   return static_cast<DWORD>(position);
@@ -125,8 +129,9 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distance_high, DWORD me
 
 DWORD GetFileSize(HANDLE handle, DWORD* size_high) {
   OpenFile* file = file_of(handle);
-  const std::int64_t measured =
-      file && !fault_should_fail(FaultKey::kernel_get_file_size) ? system_file_size(file->system) : -1;
+  const std::int64_t measured = file && !fault_should_fail(FaultKey::kernel_get_file_size)
+                                    ? system_file_size(file->system)
+                                    : -1;
   if (measured < 0) return INVALID_FILE_SIZE;
   const auto size = static_cast<std::uint64_t>(measured);
   set_out(size_high, static_cast<DWORD>(size >> 32));

@@ -15,11 +15,8 @@ const LibraryExport dinput_exports[] = {
 const LibraryExport dsound_exports[] = {
     {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)}, {nullptr, nullptr}};
 constexpr BuiltinLibrary builtin[] = {
-    {"KERNEL32.DLL", no_exports},
-    {"DDRAW.DLL", ddraw_exports},
-    {"DINPUT.DLL", dinput_exports},
-    {"DSOUND.DLL", dsound_exports},
-    {nullptr, nullptr},
+    {"KERNEL32.DLL", no_exports},   {"DDRAW.DLL", ddraw_exports}, {"DINPUT.DLL", dinput_exports},
+    {"DSOUND.DLL", dsound_exports}, {nullptr, nullptr},
 };
 }  // namespace
 

@@ -49,7 +49,8 @@ std::uint32_t pixel_to_colour(const PixelFormat& format, std::uint32_t pixel) {
 
 std::uint32_t pixel_read(const PixelBuffer& buffer, int x, int y) {
   int bytes = pixel_bytes(buffer.format);
-  const std::uint8_t* at = buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch + x * bytes;
+  const std::uint8_t* at =
+      buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch + x * bytes;
   std::uint32_t pixel = 0;
   for (int i = 0; i < bytes; ++i) pixel |= static_cast<std::uint32_t>(at[i]) << (8 * i);
   return pixel;

@@ -35,8 +35,8 @@ void expand_bgr_portable(std::uint8_t* dest, const std::uint8_t* source, int cou
 #if PIXEL_KERNELS_WASM
 
 // The vectoriser leaves the keyed copy's conditional store alone: a select of whole lanes.
-void copy_keyed_simd128(std::uint32_t* dest, const std::uint32_t* source, int count, std::uint32_t key,
-                        std::uint32_t mask) {
+void copy_keyed_simd128(std::uint32_t* dest, const std::uint32_t* source, int count,
+                        std::uint32_t key, std::uint32_t mask) {
   const v128_t keys = wasm_i32x4_splat(static_cast<int>(key));
   const v128_t masks = wasm_i32x4_splat(static_cast<int>(mask));
   int i = 0;

@@ -18,7 +18,8 @@ std::int32_t centre_source(int i, int source, int target) {
 
 std::vector<std::int32_t> index_map(int source, int target) {
   std::vector<std::int32_t> map(static_cast<std::size_t>(target));
-  for (int i = 0; i < target; ++i) map[static_cast<std::size_t>(i)] = centre_source(i, source, target);
+  for (int i = 0; i < target; ++i)
+    map[static_cast<std::size_t>(i)] = centre_source(i, source, target);
   return map;
 }
 
@@ -53,8 +54,7 @@ void row_portable(const ScalerPlan& plan, int from, const std::uint32_t* source,
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void row_vector(const ScalerPlan& plan,
-                                                const std::uint32_t* source,
+__attribute__((target("avx2"))) void row_vector(const ScalerPlan& plan, const std::uint32_t* source,
                                                 std::uint32_t* target) {
   const std::int32_t* columns = plan.columns.data();
   const std::int32_t* offsets = plan.offsets.data();

@@ -26,7 +26,8 @@ SystemFile* system_file_open_replacement(const char* path, bool must_exist, bool
 // Reads up to `bytes`, fewer only at the end of the file; -1 on failure.
 std::int64_t system_file_read(SystemFile* file, void* buffer, std::uint32_t bytes);
 // Writes all `bytes`; on failure gives false, with `written` saying how many reached the file.
-bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes, std::uint32_t& written);
+bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes,
+                       std::uint32_t& written);
 
 // In the order of the kernel's FILE_BEGIN, FILE_CURRENT, FILE_END.
 enum class SystemSeek { begin, current, end };

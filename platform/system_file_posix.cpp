@@ -51,8 +51,10 @@ bool temporary_in_use(const std::string& temporary) {
 
 void temporary_track(const std::string& temporary, bool open) {
   std::lock_guard guard(temporaries_lock);
-  if (open) temporaries_open().insert(temporary);
-  else temporaries_open().erase(temporary);
+  if (open)
+    temporaries_open().insert(temporary);
+  else
+    temporaries_open().erase(temporary);
 }
 
 // The part of `path` up to its last slash included; empty for a name alone.
@@ -106,7 +108,8 @@ void temporaries_sweep(const std::string& target) {
 // the save's: the name already holds the new bytes, and the old record is whole either way.
 void directory_sync(const std::string& target) {
   const std::string directory = directory_of(target);
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -140,7 +143,8 @@ SystemFile* system_file_open_replacement(const char* path, bool must_exist, bool
   const std::string target = exists && ::realpath(path, resolved) ? resolved : link_end(path);
   temporaries_sweep(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    std::string temporary =
+        target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (exists) ::fchmod(fd, old.st_mode & 07777);
@@ -165,10 +169,12 @@ std::int64_t system_file_read(SystemFile* file, void* buffer, std::uint32_t byte
   return done;
 }
 
-bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes, std::uint32_t& written) {
+bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes,
+                       std::uint32_t& written) {
   written = 0;
   while (written < bytes) {
-    const ssize_t put = ::write(file->fd, static_cast<const char*>(buffer) + written, bytes - written);
+    const ssize_t put =
+        ::write(file->fd, static_cast<const char*>(buffer) + written, bytes - written);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     written += static_cast<std::uint32_t>(put);
@@ -178,7 +184,8 @@ bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes
 
 std::int64_t system_file_seek(SystemFile* file, std::int64_t offset, SystemSeek from) {
   static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence[static_cast<int>(from)]);
+  const off_t position =
+      ::lseek(file->fd, static_cast<off_t>(offset), whence[static_cast<int>(from)]);
   return position < 0 ? -1 : position;
 }
 
@@ -195,8 +202,10 @@ bool system_file_close(SystemFile* file, bool keep) {
     const bool written = keep && ::fsync(file->fd) == 0;
     const bool closed = ::close(file->fd) == 0;
     done = written && closed && ::rename(file->temporary.c_str(), file->target.c_str()) == 0;
-    if (done) directory_sync(file->target);
-    else ::unlink(file->temporary.c_str());
+    if (done)
+      directory_sync(file->target);
+    else
+      ::unlink(file->temporary.c_str());
     temporary_track(file->temporary, false);
   }
   delete file;

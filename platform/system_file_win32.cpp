@@ -45,7 +45,8 @@ DWORD access_rights(bool read, bool write) {
 // Directories do not open without a flag we never pass; devices and pipes are refused here.
 SystemFile* regular_or_close(HANDLE handle, std::wstring target, std::wstring temporary) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (GetFileType(handle) == FILE_TYPE_DISK) return new SystemFile{handle, std::move(target), std::move(temporary)};
+  if (GetFileType(handle) == FILE_TYPE_DISK)
+    return new SystemFile{handle, std::move(target), std::move(temporary)};
   CloseHandle(handle);
   return nullptr;
 }
@@ -53,7 +54,8 @@ SystemFile* regular_or_close(HANDLE handle, std::wstring target, std::wstring te
 // The final path of the file `path` names (through links), or empty when it cannot be
 // opened with the rights asked; `missing` tells whether it does not exist.
 std::wstring existing_target(const std::wstring& path, DWORD rights, bool& missing) {
-  HANDLE old = CreateFileW(path.c_str(), rights, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE old = CreateFileW(path.c_str(), rights, share_all, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = old == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   missing = error == ERROR_FILE_NOT_FOUND;
   if (old == INVALID_HANDLE_VALUE) return {};
@@ -90,9 +92,10 @@ SystemFile* system_file_open_replacement(const char* path, bool must_exist, bool
   const std::wstring stem = target + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temporary = stem + std::to_wstring(attempt);
-    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return regular_or_close(handle, std::move(target), std::move(temporary));
+    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+      return regular_or_close(handle, std::move(target), std::move(temporary));
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   return nullptr;
@@ -102,18 +105,21 @@ std::int64_t system_file_read(SystemFile* file, void* buffer, std::uint32_t byte
   std::uint32_t done = 0;
   while (done < bytes) {
     DWORD got = 0;
-    if (!ReadFile(file->handle, static_cast<char*>(buffer) + done, bytes - done, &got, nullptr)) return -1;
+    if (!ReadFile(file->handle, static_cast<char*>(buffer) + done, bytes - done, &got, nullptr))
+      return -1;
     if (got == 0) break;  // end of file
     done += got;
   }
   return done;
 }
 
-bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes, std::uint32_t& written) {
+bool system_file_write(SystemFile* file, const void* buffer, std::uint32_t bytes,
+                       std::uint32_t& written) {
   written = 0;
   while (written < bytes) {
     DWORD put = 0;
-    if (!WriteFile(file->handle, static_cast<const char*>(buffer) + written, bytes - written, &put, nullptr) ||
+    if (!WriteFile(file->handle, static_cast<const char*>(buffer) + written, bytes - written, &put,
+                   nullptr) ||
         put == 0) {
       return false;
     }
@@ -127,7 +133,8 @@ std::int64_t system_file_seek(SystemFile* file, std::int64_t offset, SystemSeek 
   LARGE_INTEGER distance{};
   distance.QuadPart = offset;
   LARGE_INTEGER position{};
-  if (!SetFilePointerEx(file->handle, distance, &position, method[static_cast<int>(from)])) return -1;
+  if (!SetFilePointerEx(file->handle, distance, &position, method[static_cast<int>(from)]))
+    return -1;
   return position.QuadPart;
 }
 
@@ -144,7 +151,8 @@ bool system_file_close(SystemFile* file, bool keep) {
     const bool written = keep && FlushFileBuffers(file->handle);
     const bool closed = CloseHandle(file->handle);
     done = written && closed &&
-           MoveFileExW(file->temporary.c_str(), file->target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+           MoveFileExW(file->temporary.c_str(), file->target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!done) DeleteFileW(file->temporary.c_str());
   }
   delete file;

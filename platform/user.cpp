@@ -160,8 +160,8 @@ void window_watch(HWND window, WindowWatcher* watcher) {
 WindowFacts window_facts(HWND window) {
   const Window* record = window_find(window);
   if (!record) return {};
-  return {true, record->visible, record->needs_paint, record->rect, record->title.c_str(),
-          record->class_name.c_str()};
+  return {true,         record->visible,       record->needs_paint,
+          record->rect, record->title.c_str(), record->class_name.c_str()};
 }
 
 int cursor_show_count() { return user().cursor_count; }

@@ -80,9 +80,9 @@ struct PAINTSTRUCT {
 // Can fail: FaultKey::user_register_class.
 WORD RegisterClassExA(const WNDCLASSEXA* window_class);
 // A window of a registered class, hidden until ShowWindow. Can fail: FaultKey::user_create_window.
-HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style,
-                     int x, int y, int width, int height, HWND parent, void* menu,
-                     HINSTANCE instance, void* parameter);
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x,
+                     int y, int width, int height, HWND parent, void* menu, HINSTANCE instance,
+                     void* parameter);
 BOOL DestroyWindow(HWND window);
 
 // Takes the next posted message for `filter` (null: any window), after handing every event
@@ -127,5 +127,3 @@ HICON LoadIconA(HINSTANCE instance, const char* name);
 inline const char* MAKEINTRESOURCEA(int number) {
   return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(number));
 }
-
-

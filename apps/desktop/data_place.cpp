@@ -16,8 +16,9 @@ namespace {
 template <typename Asset, std::size_t count>
 bool holds_all(const fs::path& place, const Asset (&assets)[count]) {
   std::error_code none;
-  return std::all_of(assets, assets + count,
-                     [&](const Asset& asset) { return fs::is_regular_file(place / asset.file, none); });
+  return std::all_of(assets, assets + count, [&](const Asset& asset) {
+    return fs::is_regular_file(place / asset.file, none);
+  });
 }
 
 // A place is the data when it holds every picture and every sound: a stray file named like
@@ -39,8 +40,8 @@ fs::path installed_data(const fs::path& executable) {
 // copy of the game starting at the same moment finds the old link or the new one, never
 // none. A link that cannot be made leaves the old one.
 void link_renew(const fs::path& file, const fs::path& link) {
-  const fs::path made = link.parent_path() /
-                        ("." + link.filename().string() + ".link-" + std::to_string(::getpid()));
+  const fs::path made =
+      link.parent_path() / ("." + link.filename().string() + ".link-" + std::to_string(::getpid()));
   std::error_code failed;
   fs::remove(made, failed);
   fs::create_symlink(file, made, failed);
@@ -73,9 +74,12 @@ DataPlace data_place_find(const fs::path& working, const fs::path& executable) {
 
 fs::path data_place_player(const fs::path& installed, const char* xdg_data_home, const char* home) {
   fs::path player;
-  if (xdg_data_home && fs::path(xdg_data_home).is_absolute()) player = fs::path(xdg_data_home) / "zuvo";
-  else if (home && *home) player = fs::path(home) / ".local" / "share" / "zuvo";
-  else return {};
+  if (xdg_data_home && fs::path(xdg_data_home).is_absolute())
+    player = fs::path(xdg_data_home) / "zuvo";
+  else if (home && *home)
+    player = fs::path(home) / ".local" / "share" / "zuvo";
+  else
+    return {};
   std::error_code failed;
   fs::create_directories(player, failed);
   if (failed || !fs::is_directory(player)) return {};

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct DataPlace {
-  std::filesystem::path found;               // empty: no data anywhere
-  bool installed = false;                    // the shared, read-only installed data
+  std::filesystem::path found;                // empty: no data anywhere
+  bool installed = false;                     // the shared, read-only installed data
   std::vector<std::filesystem::path> looked;  // every place tried, in order
 };
 

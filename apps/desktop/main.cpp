@@ -31,8 +31,10 @@ bool data_enter() {
           ? data_place_player(place.found, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
           : place.found;
   if (play.empty() || chdir(play.c_str()) != 0) {
-    std::fputs("zuvo: no directory of the player's own to keep the records in "
-               "(HOME or XDG_DATA_HOME)\n", stderr);
+    std::fputs(
+        "zuvo: no directory of the player's own to keep the records in "
+        "(HOME or XDG_DATA_HOME)\n",
+        stderr);
     return false;
   }
   return true;
@@ -67,8 +69,10 @@ int run_command(const char* command, const char* name) {
     result = run_watch(bytes, watch_fast, report);
   }
   backend_set(nullptr);
-  if (result == run_unreadable) std::fprintf(stderr, "zuvo: %s: %s", name, report.c_str());
-  else std::fputs(report.c_str(), stdout);
+  if (result == run_unreadable)
+    std::fprintf(stderr, "zuvo: %s: %s", name, report.c_str());
+  else
+    std::fputs(report.c_str(), stdout);
   return result;
 }
 
@@ -88,7 +92,8 @@ int game_play() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && (std::strcmp(argv[1], "--watch") == 0 || std::strcmp(argv[1], "--verify") == 0)) {
+  if (argc == 3 &&
+      (std::strcmp(argv[1], "--watch") == 0 || std::strcmp(argv[1], "--verify") == 0)) {
     return run_command(argv[1], argv[2]);
   }
   if (argc != 1) {

@@ -17,7 +17,8 @@ void watch_fast(bool) {}  // the page presents at the browser's own pace
 int run_watch_file(const char* name) {
   RunBytes bytes;
   std::string report;
-  const int result = run_file_load(name, bytes) ? run_watch(bytes, watch_fast, report) : run_unreadable;
+  const int result =
+      run_file_load(name, bytes) ? run_watch(bytes, watch_fast, report) : run_unreadable;
   std::printf("zuvo: %s: %s", name, report.empty() ? "cannot read it\n" : report.c_str());
   return result;
 }

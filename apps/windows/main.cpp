@@ -32,8 +32,7 @@ fs::path executable_path() {
 fs::path app_data_folder() {
   PWSTR found = nullptr;
   fs::path folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &found)))
-    folder = found;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &found))) folder = found;
   CoTaskMemFree(found);
   return folder;
 }
@@ -41,11 +40,11 @@ fs::path app_data_folder() {
 // Moves into the player's folder; false with the player told why.
 bool folder_enter() {
   const fs::path executable = executable_path();
-  const DataPlace place =
-      data_place_find(executable.parent_path() / "data", executable);
+  const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
   if (place.found.empty()) {
-    player_tell(L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
-                L"Unzip the whole download and start zuvo.exe where it was unzipped.");
+    player_tell(
+        L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
+        L"Unzip the whole download and start zuvo.exe where it was unzipped.");
     return false;
   }
   const fs::path player = windows_player_folder(place.found, app_data_folder());

@@ -26,7 +26,8 @@ fs::path windows_player_folder(const fs::path& data, const fs::path& app_data) {
   fs::create_directories(player, failed);
   if (failed || !fs::is_directory(player)) return {};
   for (const fs::directory_entry& entry : fs::directory_iterator(data, failed))
-    if (data_place_file(entry.path()) && !copy_current(entry.path(), player / entry.path().filename()))
+    if (data_place_file(entry.path()) &&
+        !copy_current(entry.path(), player / entry.path().filename()))
       return {};
   return failed ? fs::path{} : player;
 }

@@ -27,8 +27,16 @@ void copy_bytes(unsigned char* to, const unsigned char* from, std::int32_t n) {
   switch (n) {
     case 0: return;
     case 1: to[0] = from[0]; return;
-    case 2: to[0] = from[0]; to[1] = from[1]; return;
-    case 4: to[0] = from[0]; to[1] = from[1]; to[2] = from[2]; to[3] = from[3]; return;
+    case 2:
+      to[0] = from[0];
+      to[1] = from[1];
+      return;
+    case 4:
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = from[3];
+      return;
     default: std::memcpy(to, from, static_cast<std::size_t>(n));
   }
 }
@@ -57,7 +65,8 @@ std::intptr_t file_adopt(std::intptr_t number, FileRecord* record, HANDLE handle
   record->count = 0;
   record->filled = 0;
   record->mode = reading;
-  return number == -1 ? reinterpret_cast<std::intptr_t>(record) : reinterpret_cast<std::intptr_t>(handle);
+  return number == -1 ? reinterpret_cast<std::intptr_t>(record)
+                      : reinterpret_cast<std::intptr_t>(handle);
 }
 
 // Reads one byte; false at the end of the file.
@@ -68,8 +77,10 @@ bool read_byte(FileRecord* record, unsigned char* byte) {
 
 // Gives back the byte just read, so that the next read delivers it again.
 void unread_byte(FileRecord* record) {
-  if (record->buffer) ++record->count;
-  else SetFilePointer(record->handle, -1, nullptr, FILE_CURRENT);
+  if (record->buffer)
+    ++record->count;
+  else
+    SetFilePointer(record->handle, -1, nullptr, FILE_CURRENT);
 }
 
 std::int32_t read_raw(FileRecord* record, unsigned char* destination, std::int32_t n) {
@@ -104,16 +115,19 @@ int line_read(FileRecord* record, int at) {
 }
 }  // namespace
 
-void files_init() { runtime_globals().file_table = table_create(sizeof(FileRecord), files_step, file_close); }
+void files_init() {
+  runtime_globals().file_table = table_create(sizeof(FileRecord), files_step, file_close);
+}
 
 std::intptr_t file_create(std::intptr_t number, const char* name) {
   auto* record = static_cast<FileRecord*>(table_slot(file_table(), number));
   if (!record) return 0;
-  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A file that cannot be opened for both is at least emptied, and then only written.
-    handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    handle =
+        CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, 0, nullptr);
   }
   return file_adopt(number, record, handle);
 }
@@ -121,8 +135,8 @@ std::intptr_t file_create(std::intptr_t number, const char* name) {
 std::intptr_t file_open(std::intptr_t number, const char* name) {
   auto* record = static_cast<FileRecord*>(table_slot(file_table(), number));
   if (!record) return 0;
-  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return file_adopt(number, record, handle);
 }
 
@@ -130,7 +144,9 @@ std::int32_t file_flush(FileRecord* record) {
   if (!record->buffer || record->mode == reading) return 0;
   const std::int32_t pending = record->buffer_size - record->count;
   record->count = record->buffer_size;
-  return pending > 0 ? static_cast<std::int32_t>(system_write(record->handle, record->buffer, pending)) : 0;
+  return pending > 0
+             ? static_cast<std::int32_t>(system_write(record->handle, record->buffer, pending))
+             : 0;
 }
 
 std::int32_t file_read_bytes(FileRecord* record, void* destination, std::int32_t n) {
@@ -154,7 +170,8 @@ std::int32_t file_read_bytes(FileRecord* record, void* destination, std::int32_t
   if (need >= record->buffer_size) {
     return copied + static_cast<std::int32_t>(system_read(record->handle, out + copied, need));
   }
-  const auto got = static_cast<std::int32_t>(system_read(record->handle, record->buffer, record->buffer_size));
+  const auto got =
+      static_cast<std::int32_t>(system_read(record->handle, record->buffer, record->buffer_size));
   record->filled = got;
   const std::int32_t take = need < got ? need : got;
   copy_bytes(out + copied, record->buffer, take);
@@ -177,7 +194,8 @@ std::int32_t file_write_bytes(FileRecord* record, const void* source, std::int32
     return n;
   }
   file_flush(record);
-  if (n >= record->buffer_size) return static_cast<std::int32_t>(system_write(record->handle, in, n));
+  if (n >= record->buffer_size)
+    return static_cast<std::int32_t>(system_write(record->handle, in, n));
   copy_bytes(record->buffer, in, n);
   record->count -= n;
   return n;
@@ -186,7 +204,8 @@ std::int32_t file_write_bytes(FileRecord* record, const void* source, std::int32
 std::int32_t file_read_long(std::intptr_t number) {
   unsigned char bytes[4] = {0, 0, 0, 0};
   if (FileRecord* record = file_record(number)) read_raw(record, bytes, 4);
-  const std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t value =
+      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return static_cast<std::int32_t>(value);
 }
 
@@ -209,8 +228,9 @@ std::int32_t file_write_long(std::intptr_t number, std::int32_t value) {
   FileRecord* record = file_record(number);
   if (!record) return 0;
   const auto bits = static_cast<std::uint32_t>(value);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                  static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+      static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
   return write_raw(record, bytes, 4);
 }
 
@@ -219,7 +239,8 @@ std::int32_t file_write_text(std::intptr_t number, const char* text) {
   if (!record || !text) return 0;
   const std::size_t length = std::strlen(text);
   if (length == 0 || length > INT32_MAX) return 0;
-  return write_raw(record, reinterpret_cast<const unsigned char*>(text), static_cast<std::int32_t>(length));
+  return write_raw(record, reinterpret_cast<const unsigned char*>(text),
+                   static_cast<std::int32_t>(length));
 }
 
 void file_close(std::intptr_t number) {

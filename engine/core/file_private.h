@@ -6,12 +6,12 @@
 #include "core/file.h"
 
 struct FileRecord {
-  HANDLE handle;            // nonzero while open
-  unsigned char* buffer;    // or null: the file is then unbuffered
-  std::int32_t buffer_size; // 4096
-  std::int32_t count;   // reading: bytes not yet delivered; writing: bytes still free
-  std::int32_t filled;  // reading: bytes the last refill put into the buffer
-  std::int32_t mode;    // 1 reading (also right after opening), 0 writing
+  HANDLE handle;             // nonzero while open
+  unsigned char* buffer;     // or null: the file is then unbuffered
+  std::int32_t buffer_size;  // 4096
+  std::int32_t count;        // reading: bytes not yet delivered; writing: bytes still free
+  std::int32_t filled;       // reading: bytes the last refill put into the buffer
+  std::int32_t mode;         // 1 reading (also right after opening), 0 writing
 };
 
 // The buffer mechanics under the operations above.

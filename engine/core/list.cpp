@@ -34,8 +34,11 @@ ListNode* walk_prev(ListNode* node, int steps) {
 // Node `i` (in range), walked from the nearest of both ends and the current node.
 ListNode* node_at(const ElementList* list, int i, int old, bool stale) {
   const int from_last = list->count - 1 - i;
-  if (stale) return i < list->count / 2 ? walk_next(list->first, i) : walk_prev(list->last, from_last);
-  if (i > old) return i - old < list->count - i ? walk_next(list->current, i - old) : walk_prev(list->last, from_last);
+  if (stale)
+    return i < list->count / 2 ? walk_next(list->first, i) : walk_prev(list->last, from_last);
+  if (i > old)
+    return i - old < list->count - i ? walk_next(list->current, i - old)
+                                     : walk_prev(list->last, from_last);
   return old - i < i ? walk_prev(list->current, old - i) : walk_next(list->first, i);
 }
 }  // namespace
@@ -162,7 +165,8 @@ void strings_free_fields(void* record, const StringFieldEntry* string_fields) {
     if (*entry != string_fields_array) return;  // not a table we know; free nothing more
     const StringFieldEntry count = entry[1], offset = entry[2], stride = entry[3];
     const auto* subtable = reinterpret_cast<const StringFieldEntry*>(entry[4]);
-    for (StringFieldEntry k = 0; k < count; ++k) strings_free_fields(bytes + offset + k * stride, subtable);
+    for (StringFieldEntry k = 0; k < count; ++k)
+      strings_free_fields(bytes + offset + k * stride, subtable);
     entry += 5;
   }
 }

@@ -24,7 +24,7 @@ struct ElementList {
   ListNode* current;
   void* current_ref;  // the caller's element pointer variable
   std::int32_t count;
-  std::int32_t index;  // of current; trusted only while index_stale is 0
+  std::int32_t index;                     // of current; trusted only while index_stale is 0
   const StringFieldEntry* string_fields;  // or null
   BlockPool* pool;
   std::int32_t node_size;  // element size + the two links

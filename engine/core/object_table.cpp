@@ -12,8 +12,8 @@
 
 namespace {
 ChainNode* node_of(const void* payload) {
-  return reinterpret_cast<ChainNode*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(payload)) -
-                                      sizeof(ChainNode));
+  return reinterpret_cast<ChainNode*>(
+      const_cast<unsigned char*>(static_cast<const unsigned char*>(payload)) - sizeof(ChainNode));
 }
 void* payload_of(ChainNode* node) { return node + 1; }
 }  // namespace
@@ -71,7 +71,8 @@ bool record_live(const void* record) {
 bool table_grow(ObjectTable* table, std::intptr_t number) {
   const std::intptr_t capacity = number + table->step;
   if (number > INT32_MAX - table->step ||
-      static_cast<std::size_t>(capacity) > SIZE_MAX / static_cast<std::size_t>(table->record_size)) {
+      static_cast<std::size_t>(capacity) >
+          SIZE_MAX / static_cast<std::size_t>(table->record_size)) {
     return false;
   }
   void* slots = HeapReAlloc(runtime_object_heap(), HEAP_ZERO_MEMORY, table->slots,
@@ -111,8 +112,9 @@ void* table_slot(ObjectTable* table, std::intptr_t number) {
 
 void* table_get(ObjectTable* table, std::intptr_t number) {
   if (!table) return nullptr;
-  void* record = in_slots(table, number) ? slot_record(table, number)
-                                         : chain_find(table->auto_chain, reinterpret_cast<void*>(number));
+  void* record = in_slots(table, number)
+                     ? slot_record(table, number)
+                     : chain_find(table->auto_chain, reinterpret_cast<void*>(number));
   return record && record_live(record) ? record : nullptr;
 }
 
@@ -234,7 +236,8 @@ void* pool_alloc(BlockPool* pool) {
   std::int32_t cell;
   if (block) {
     cell = block->cells_used++;
-    if (block->cells_used == block->cell_capacity) block_push(pool->full_blocks, block_pop(pool->open_blocks));
+    if (block->cells_used == block->cell_capacity)
+      block_push(pool->full_blocks, block_pop(pool->open_blocks));
   } else {
     block = block_new(pool, block_cells_wanted(pool));
     if (!block) block = block_new(pool, 1);

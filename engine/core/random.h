@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct RandomState {
-  std::int32_t seeded;  // 0 until seeded once
-  std::int32_t pos;     // current ring position, 0..16
-  std::int32_t lag_pos; // always 10 positions after pos, modulo 17
+  std::int32_t seeded;       // 0 until seeded once
+  std::int32_t pos;          // current ring position, 0..16
+  std::int32_t lag_pos;      // always 10 positions after pos, modulo 17
   std::uint32_t ring_a[17];  // its new words are the output
   std::uint32_t ring_b[17];
   // The seed taken from the clock, once taken (or put back with the state): a run played

@@ -115,7 +115,8 @@ void text_from_int(std::int64_t value, int at) {
     return;
   }
   if (!text_reserve(64, at)) return;
-  const auto magnitude = value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto magnitude =
+      value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   write_number(at, value < 0, digits, digits_reversed(magnitude, digits));
 }
 

@@ -36,7 +36,8 @@ std::int32_t blend_init() {
   if (state.direct3d) state.direct3d->Release();
   state.direct3d = nullptr;
   IDirectDraw7* directdraw = directdraw_object();
-  if (directdraw) directdraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&state.direct3d));
+  if (directdraw)
+    directdraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&state.direct3d));
   state.in_scene = false;
   return state.direct3d ? 1 : 0;
 }
@@ -79,7 +80,8 @@ std::int32_t blend_begin() {
 }
 
 std::int32_t blend_show(std::intptr_t number, std::int32_t x, std::int32_t y, std::int32_t alpha) {
-  auto* record = state.table ? static_cast<BlendedSprite*>(table_get(state.table, number)) : nullptr;
+  auto* record =
+      state.table ? static_cast<BlendedSprite*>(table_get(state.table, number)) : nullptr;
   if (!record || !state.device || screen_state().drawing_off) return 0;
   D3DTLVERTEX vertices[4];
   for (int i = 0; i < 4; ++i) {
@@ -103,7 +105,8 @@ void blend_end() {
 }
 
 void blend_free(std::intptr_t number) {
-  auto* record = state.table ? static_cast<BlendedSprite*>(table_get(state.table, number)) : nullptr;
+  auto* record =
+      state.table ? static_cast<BlendedSprite*>(table_get(state.table, number)) : nullptr;
   if (!record) return;
   record->texture->Release();
   table_release(state.table, number);

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-
 // Creates the blended-sprite table and obtains Direct3D from the loaded DirectDraw object;
 // call after sprites_init. 1 when Direct3D was obtained, else 0.
 std::int32_t blend_init();

@@ -30,28 +30,20 @@ enum class Format { index8, rgb555, rgb565, bgr24, bgrx32 };
 
 Format format_of(const BmpTarget& target) {
   switch (target.depth) {
-    case 8:
-      return Format::index8;
-    case 16:
-      return target.layout == 2 ? Format::rgb555 : Format::rgb565;
-    case 24:
-      return Format::bgr24;
-    default:
-      return Format::bgrx32;
+    case 8: return Format::index8;
+    case 16: return target.layout == 2 ? Format::rgb555 : Format::rgb565;
+    case 24: return Format::bgr24;
+    default: return Format::bgrx32;
   }
 }
 
 int format_bytes(Format format) {
   switch (format) {
-    case Format::index8:
-      return 1;
+    case Format::index8: return 1;
     case Format::rgb555:
-    case Format::rgb565:
-      return 2;
-    case Format::bgr24:
-      return 3;
-    default:
-      return 4;
+    case Format::rgb565: return 2;
+    case Format::bgr24: return 3;
+    default: return 4;
   }
 }
 
@@ -150,21 +142,12 @@ template <Format F>
 bool row_convert(const std::uint8_t* src, std::uint8_t* dst, int width, int bits,
                  const Palette& palette) {
   switch (bits) {
-    case 1:
-      return row_from_indices<F, 1>(src, dst, width, palette);
-    case 4:
-      return row_from_indices<F, 4>(src, dst, width, palette);
-    case 8:
-      return row_from_indices<F, 8>(src, dst, width, palette);
-    case 16:
-      row_from_16<F>(src, dst, width);
-      return true;
-    case 24:
-      row_from_24<F>(src, dst, width);
-      return true;
-    default:
-      row_from_32<F>(src, dst, width);
-      return true;
+    case 1: return row_from_indices<F, 1>(src, dst, width, palette);
+    case 4: return row_from_indices<F, 4>(src, dst, width, palette);
+    case 8: return row_from_indices<F, 8>(src, dst, width, palette);
+    case 16: row_from_16<F>(src, dst, width); return true;
+    case 24: row_from_24<F>(src, dst, width); return true;
+    default: row_from_32<F>(src, dst, width); return true;
   }
 }
 
@@ -290,15 +273,10 @@ bool bmp_decode(std::span<const std::uint8_t> file, const BmpTarget& target) {
       target.pitch < std::int64_t{target.width} * format_bytes(format))
     return false;
   switch (format) {
-    case Format::index8:
-      return decode_as<Format::index8>(file, picture, target);
-    case Format::rgb555:
-      return decode_as<Format::rgb555>(file, picture, target);
-    case Format::rgb565:
-      return decode_as<Format::rgb565>(file, picture, target);
-    case Format::bgr24:
-      return decode_as<Format::bgr24>(file, picture, target);
-    default:
-      return decode_as<Format::bgrx32>(file, picture, target);
+    case Format::index8: return decode_as<Format::index8>(file, picture, target);
+    case Format::rgb555: return decode_as<Format::rgb555>(file, picture, target);
+    case Format::rgb565: return decode_as<Format::rgb565>(file, picture, target);
+    case Format::bgr24: return decode_as<Format::bgr24>(file, picture, target);
+    default: return decode_as<Format::bgrx32>(file, picture, target);
   }
 }

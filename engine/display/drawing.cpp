@@ -48,7 +48,9 @@ void target_give_back() {
   }
 }
 
-int text_length(const char* text) { return static_cast<int>(std::min<std::size_t>(std::strlen(text), INT_MAX)); }
+int text_length(const char* text) {
+  return static_cast<int>(std::min<std::size_t>(std::strlen(text), INT_MAX));
+}
 
 // Replaces the pass's object `held` with `created` when GDI made one.
 void object_replace(HGDIOBJ& held, HGDIOBJ created) {

@@ -10,9 +10,10 @@
 struct DeviceContext;
 
 // draw_mode bits.
-inline constexpr std::int32_t draw_mode_transparent_text = 1;  // else cells take the DC's background
-inline constexpr std::int32_t draw_mode_invert = 2;            // pen and brush invert what they cover
-inline constexpr std::int32_t draw_mode_hollow = 4;            // circles are not filled
+inline constexpr std::int32_t draw_mode_transparent_text =
+    1;                                               // else cells take the DC's background
+inline constexpr std::int32_t draw_mode_invert = 2;  // pen and brush invert what they cover
+inline constexpr std::int32_t draw_mode_hollow = 4;  // circles are not filled
 
 // Zeroes the drawing state and creates the default black pen and brush; once at start-up.
 void drawing_init();

@@ -125,7 +125,8 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
   state.depth = static_cast<std::int16_t>(depth);
   ShowCursor(FALSE);
   IDirectDraw7* directdraw = directdraw_object();
-  if (!directdraw || FAILED(directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen)) ||
+  if (!directdraw ||
+      FAILED(directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen)) ||
       FAILED(directdraw->SetDisplayMode(static_cast<DWORD>(state.width),
                                         static_cast<DWORD>(state.height),
                                         static_cast<DWORD>(state.depth), state.refresh_rate, 0)) ||

@@ -10,9 +10,9 @@
 // What draw_begin takes: the screen canvas has kind 7 and hands out the back buffer's DC.
 struct DrawTarget {
   std::int32_t kind;
-  HWND window;          // null for the screen canvas
+  HWND window;  // null for the screen canvas
   HDC dc;
-  void (*release)();    // ends the target's hold on `dc`
+  void (*release)();  // ends the target's hold on `dc`
 };
 
 inline constexpr std::int32_t draw_target_screen_canvas = 7;
@@ -34,14 +34,14 @@ struct ScreenState {
   IDirectDrawSurface7* back_buffer;  // every drawing operation targets it
   std::int32_t width;                // nonzero while a screen is open
   std::int32_t height;
-  std::int32_t depth;                // 8, 15, 16, 24 or 32 as requested
-  std::int32_t refresh_rate;         // always 0
-  std::int32_t pixel_layout;         // PixelLayout, 0 until detected
-  HDC canvas_state;                  // the back buffer's DC while the canvas holds it
-  DDBLTFX fill;                      // screen_clear's fill record
+  std::int32_t depth;         // 8, 15, 16, 24 or 32 as requested
+  std::int32_t refresh_rate;  // always 0
+  std::int32_t pixel_layout;  // PixelLayout, 0 until detected
+  HDC canvas_state;           // the back buffer's DC while the canvas holds it
+  DDBLTFX fill;               // screen_clear's fill record
   DrawTarget canvas;
-  std::int32_t timer_period_begun;   // screen_open began the 1 ms timer period
-  std::int32_t drawing_off;          // frames are worked out but nothing is drawn or shown
+  std::int32_t timer_period_begun;  // screen_open began the 1 ms timer period
+  std::int32_t drawing_off;         // frames are worked out but nothing is drawn or shown
 };
 
 ScreenState& screen_state();

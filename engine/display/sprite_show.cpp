@@ -105,16 +105,11 @@ bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overl
 bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overlap& o) {
   if (a.bits() != b.bits()) return false;
   switch (a.bits()) {
-    case 8:
-      return opaque_pair_found<1>(a, b, o);
-    case 16:
-      return opaque_pair_found<2>(a, b, o);
-    case 24:
-      return opaque_pair_found<3>(a, b, o);
-    case 32:
-      return opaque_pair_found<4>(a, b, o);
-    default:
-      return false;
+    case 8: return opaque_pair_found<1>(a, b, o);
+    case 16: return opaque_pair_found<2>(a, b, o);
+    case 24: return opaque_pair_found<3>(a, b, o);
+    case 32: return opaque_pair_found<4>(a, b, o);
+    default: return false;
   }
 }
 

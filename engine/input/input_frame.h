@@ -7,8 +7,8 @@ struct InputFrame {
   std::uint8_t keys[32];  // bit (code % 8) of byte (code / 8): key_down(code) was nonzero
   std::int32_t x;         // the pointer, inside the screen
   std::int32_t y;
-  std::uint8_t buttons;   // bit 0 left, 1 right, 2 middle
-  std::int32_t wheel;     // the wheel movement of the frame
+  std::uint8_t buttons;  // bit 0 left, 1 right, 2 middle
+  std::int32_t wheel;    // the wheel movement of the frame
 
   bool operator==(const InputFrame&) const = default;
 };

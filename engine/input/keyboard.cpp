@@ -72,8 +72,12 @@ int keyboard_init() {
   if (FAILED(input->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, &device, nullptr)))
     return 0;
   keyboard.device = static_cast<IDirectInputDevice7*>(device);
-  const DIDATAFORMAT format{sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS,
-                            key_count, key_count, objects};
+  const DIDATAFORMAT format{sizeof(DIDATAFORMAT),
+                            sizeof(DIOBJECTDATAFORMAT),
+                            DIDF_RELAXIS,
+                            key_count,
+                            key_count,
+                            objects};
   if (FAILED(keyboard.device->SetDataFormat(&format))) {
     device_forget();  // a refused format leaves no device behind
     return 0;
@@ -105,7 +109,9 @@ int key_down(int code) {
   if (code == -1) {
     // Code 255 is never looked at.
     return std::any_of(keyboard.keys, keyboard.keys + key_count - 1,
-                       [](BYTE key) { return key & key_held; }) ? 1 : 0;
+                       [](BYTE key) { return key & key_held; })
+               ? 1
+               : 0;
   }
   if (code < 0 || code >= key_count) return 0;
   return keyboard.keys[code] & key_held;

@@ -42,10 +42,10 @@ void device_forget() {
 }
 
 void set_up() {
-  const DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, buffer_events};
+  const DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE},
+                         buffer_events};
   if (SUCCEEDED(device->SetCooperativeLevel(window_state().screen_window, mouse_level)) &&
-      SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph)) &&
-      SUCCEEDED(device->Acquire()))
+      SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph)) && SUCCEEDED(device->Acquire()))
     device_state = acquired;
 }
 
@@ -92,7 +92,8 @@ int mouse_init() {
   if (!input) return 0;
   if (device) device_forget();  // a second start begins with a fresh device
   void* made = nullptr;
-  if (FAILED(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, &made, nullptr)) || !made)
+  if (FAILED(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, &made, nullptr)) ||
+      !made)
     return 0;
   device = static_cast<IDirectInputDevice7*>(made);
   if (FAILED(device->SetDataFormat(&c_dfDIMouse))) {

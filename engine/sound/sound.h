@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 // Start-up, once, after the keyboard and mouse: the sound table, the shared window, the
 // sound object at priority level and its primary buffer. Non-zero when sounds can play;
 // a failed start leaves nothing half made, so a later call tries again.

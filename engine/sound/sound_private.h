@@ -12,4 +12,3 @@ struct SoundRecord {
   DWORD frequency;
   LONG volume;
 };
-

@@ -49,8 +49,8 @@ int window_init() {
   window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   window_class.lpszClassName = window_class_name;
   if (!RegisterClassExA(&window_class)) return 0;
-  module.window = CreateWindowExA(0, window_class_name, "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                  nullptr, runtime_instance(), nullptr);
+  module.window = CreateWindowExA(0, window_class_name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  runtime_instance(), nullptr);
   if (!module.window) return 0;
   module.window_created = 1;
   return 1;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 void HeadlessBackend::script_add(int frame, const Event& event) {
-  auto later = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(script_next_),
-                                script_.end(), frame,
-                                [](int f, const Scripted& s) { return f < s.frame; });
+  auto later =
+      std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(script_next_), script_.end(),
+                       frame, [](int f, const Scripted& s) { return f < s.frame; });
   script_.insert(later, Scripted{frame, event});
 }
 
@@ -30,8 +30,10 @@ bool HeadlessBackend::event_poll(Event& out) {
 }
 
 void HeadlessBackend::event_wait() {
-  if (script_next_ >= script_.size()) script_add(frames_presented_, Event{EventKind::close, 0, 0, 0});
-  else due_frame_ = std::max(due_frame_, script_[script_next_].frame);
+  if (script_next_ >= script_.size())
+    script_add(frames_presented_, Event{EventKind::close, 0, 0, 0});
+  else
+    due_frame_ = std::max(due_frame_, script_[script_next_].frame);
 }
 
 // Frame n of a 60 Hz display starts at n * 1000 / 60 ms.
@@ -40,6 +42,8 @@ std::uint32_t HeadlessBackend::tick_count() {
 }
 
 void HeadlessBackend::audio_render(std::int16_t* stereo, int frames) {
-  if (audio_source_) audio_source_->audio_render(stereo, frames);
-  else std::fill_n(stereo, static_cast<std::size_t>(frames) * 2, std::int16_t{0});
+  if (audio_source_)
+    audio_source_->audio_render(stereo, frames);
+  else
+    std::fill_n(stereo, static_cast<std::size_t>(frames) * 2, std::int16_t{0});
 }

@@ -43,10 +43,9 @@ SdlBackend::SdlBackend() {
   // manager honours the full-screen request (a bare X server).
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = 800, desktop.h = 600;
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
-                             desktop.h,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
-                                 SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(
+      "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_ || !presentation_start()) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -85,7 +85,7 @@ class SdlBackend final : public Backend, private PresentSteps {
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
   KeyTranslator keys_;
-  bool place_due_ = false;  // the pointer's place to be sent, the mouse just taken
+  bool place_due_ = false;     // the pointer's place to be sent, the mouse just taken
   bool pointer_sent_ = false;  // pointer_: the game's pointer, the last place sent
   PicturePoint pointer_{};
   std::uint32_t audio_device_ = 0;

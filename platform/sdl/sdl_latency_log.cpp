@@ -16,6 +16,5 @@ LatencyLog::~LatencyLog() {
 
 // Buffered by stdio: a write costs no system call, and the file is complete at exit.
 void LatencyLog::write(char what, std::uint32_t type, int x, int y) {
-  std::fprintf(file_, "%c %lld %u %d %d\n", what, static_cast<long long>(pacing_now()), type, x,
-               y);
+  std::fprintf(file_, "%c %lld %u %d %d\n", what, static_cast<long long>(pacing_now()), type, x, y);
 }

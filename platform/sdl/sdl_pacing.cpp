@@ -14,6 +14,5 @@ void pacing_sleep_until(std::int64_t deadline) {
   timespec until{};
   until.tv_sec = static_cast<time_t>(deadline / FramePacer::second);
   until.tv_nsec = static_cast<long>(deadline % FramePacer::second);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
 }

@@ -153,8 +153,7 @@ void SdlBackend::draw_picture() {
   if (renderer_) {
     int output_width = 0, output_height = 0;
     SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
-    const PictureView view =
-        picture_view(output_width, output_height, frame_width_, frame_height_);
+    const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
     const SDL_Rect target{view.x, view.y, view.width, view.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -172,9 +171,9 @@ void SdlBackend::surface_draw() {
     surface_ = nullptr;
     return;
   }
-  if (surface != surface_ || surface->pixels != surface_pixels_ ||
-      surface->w != surface_width_ || surface->h != surface_height_ ||
-      plan_.source_width != frame_width_ || plan_.source_height != frame_height_) {
+  if (surface != surface_ || surface->pixels != surface_pixels_ || surface->w != surface_width_ ||
+      surface->h != surface_height_ || plan_.source_width != frame_width_ ||
+      plan_.source_height != frame_height_) {
     SDL_FillRect(surface, nullptr, 0);
     surface_view_ = picture_view(surface->w, surface->h, frame_width_, frame_height_);
     plan_ = scaler_plan(frame_width_, frame_height_, surface_view_.width, surface_view_.height);

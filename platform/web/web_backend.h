@@ -56,7 +56,7 @@ class WebBackend final : public Backend {
  private:
   void input_listen();  // web_input.cpp
   void pace();
-  double picture_scale() const;  // CSS pixels of the canvas per picture pixel
+  double picture_scale() const;              // CSS pixels of the canvas per picture pixel
   void pointer_moved(double dx, double dy);  // picture pixels, fractions carried over
   void tap(double x, double y);
   void press_queue(EventKind down, int code);
@@ -71,7 +71,7 @@ class WebBackend final : public Backend {
 
   std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
   int frame_width_ = 800, frame_height_ = 600;
-  double start_ms_;  // the clock's zero
+  double start_ms_;            // the clock's zero
   double schedule_start_ = 0;  // time of blank 0 of the current schedule
   std::uint64_t blank_count_ = 0;
   int frames_unshown_ = 0;  // presents in a row that did not yield to the browser
@@ -79,9 +79,9 @@ class WebBackend final : public Backend {
   unsigned char key_sent_[256] = {};  // per place-bound key, the code its press sent
   double rest_x_ = 0, rest_y_ = 0;    // sub-pixel remainders of relative motion
   std::deque<Press> presses_;
-  int press_frames_ = 0;  // presented frames since the first press in presses_ began
-  int touch_id_ = -1;     // the steering finger, -1 when none is down
-  double touch_x_ = 0, touch_y_ = 0;            // its last place (window CSS pixels)
+  int press_frames_ = 0;              // presented frames since the first press in presses_ began
+  int touch_id_ = -1;                 // the steering finger, -1 when none is down
+  double touch_x_ = 0, touch_y_ = 0;  // its last place (window CSS pixels)
   double touch_start_x_ = 0, touch_start_y_ = 0;
   double touch_start_ms_ = 0;
   bool touch_dragged_ = false;  // it went further than a tap's wobble

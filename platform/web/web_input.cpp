@@ -13,7 +13,7 @@
 namespace {
 constexpr const char* canvas = "#canvas";
 constexpr const char* stage = "#stage";  // the canvas's box, with the free space around it
-constexpr int press_hold_frames = 3;  // a page press is down, then up, this many frames
+constexpr int press_hold_frames = 3;     // a page press is down, then up, this many frames
 // A touch that stays this close to where it began (CSS pixels), and is this short, is a tap.
 constexpr double tap_wobble = 12;
 constexpr double tap_ms = 400;
@@ -46,8 +46,10 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* user) {
 
 EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* event, void* user) {
   WebBackend& backend = self(user);
-  if (backend.locked()) backend.pointer_relative(event->movementX, event->movementY);
-  else backend.pointer_absolute(event->targetX, event->targetY);
+  if (backend.locked())
+    backend.pointer_relative(event->movementX, event->movementY);
+  else
+    backend.pointer_absolute(event->targetX, event->targetY);
   return EM_TRUE;
 }
 

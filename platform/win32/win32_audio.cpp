@@ -44,8 +44,8 @@ ComHeld<IAudioClient> client_open(HANDLE ready) {
     return nullptr;
   ComHeld<IAudioClient> client(opened);
   const WAVEFORMATEX format = stream_format();
-  if (FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, stream_flags, buffer_length, 0,
-                                &format, nullptr)) ||
+  if (FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, stream_flags, buffer_length, 0, &format,
+                                nullptr)) ||
       FAILED(client->SetEventHandle(ready)))
     return nullptr;
   return client;
@@ -87,8 +87,8 @@ void Win32Audio::run() {
   IAudioRenderClient* service = nullptr;
   UINT32 buffer_frames = 0;
   if (client && SUCCEEDED(client->GetBufferSize(&buffer_frames)) &&
-      SUCCEEDED(client->GetService(__uuidof(IAudioRenderClient),
-                                   reinterpret_cast<void**>(&service)))) {
+      SUCCEEDED(
+          client->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void**>(&service)))) {
     ComHeld<IAudioRenderClient> render(service);
     const HANDLE waits[] = {stop_, ready};
     bool flowing = SUCCEEDED(client->Start());

@@ -46,9 +46,9 @@ Win32Backend::Win32Backend() {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& area = monitor.rcMonitor;
-  window_ = CreateWindowExW(0, window_class, L"", WS_POPUP, area.left, area.top,
-                            area.right - area.left, area.bottom - area.top, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), this);
+  window_ =
+      CreateWindowExW(0, window_class, L"", WS_POPUP, area.left, area.top, area.right - area.left,
+                      area.bottom - area.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) return;
   window_dc_ = GetDC(window_);
   // Raw mouse input: motion as the mouse reports it, before the pointer's ballistics.

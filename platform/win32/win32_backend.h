@@ -91,8 +91,8 @@ class Win32Backend final : public Backend, private PresentSteps {
   KeyHolder keys_;
   bool focused_ = false;
   bool captured_ = false;
-  bool place_due_ = false;      // the pointer's place to be sent, the mouse just taken
-  bool mouse_relative_ = false; // the mouse reports motion, not places (raw input)
+  bool place_due_ = false;          // the pointer's place to be sent, the mouse just taken
+  bool mouse_relative_ = false;     // the mouse reports motion, not places (raw input)
   double rest_x_ = 0, rest_y_ = 0;  // fractions of relative motion carried over
   bool com_ = false;
   Win32Audio audio_;

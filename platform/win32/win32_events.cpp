@@ -10,8 +10,7 @@
 LRESULT CALLBACK Win32Backend::window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(l);
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
   auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT result = 0;
@@ -41,17 +40,11 @@ bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& res
     case WM_ENDSESSION:
       if (w) event_push(EventKind::close);
       return true;
-    case WM_ACTIVATE:
-      focus_change(LOWORD(w) != WA_INACTIVE);
-      return false;
+    case WM_ACTIVATE: focus_change(LOWORD(w) != WA_INACTIVE); return false;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      key_handle(w, l, true);
-      return true;
+    case WM_SYSKEYDOWN: key_handle(w, l, true); return true;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-      key_handle(w, l, false);
-      return true;
+    case WM_SYSKEYUP: key_handle(w, l, false); return true;
     case WM_SYSCHAR:  // Alt with a key: no menu to look in, no beep
       return true;
     case WM_SYSCOMMAND:
@@ -73,9 +66,9 @@ bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& res
     case WM_XBUTTONDOWN:
     case WM_XBUTTONUP:
       if (GET_XBUTTON_WPARAM(w) == XBUTTON1)
-        event_push(message == WM_XBUTTONDOWN ? EventKind::mouse_button_down
-                                             : EventKind::mouse_button_up,
-                   3);
+        event_push(
+            message == WM_XBUTTONDOWN ? EventKind::mouse_button_down : EventKind::mouse_button_up,
+            3);
       result = TRUE;
       return true;
     case WM_MOUSEWHEEL:
@@ -99,9 +92,7 @@ bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& res
       return true;
     }
     case WM_SIZE:
-    case WM_MOVE:
-      pointer_clip();
-      return false;
+    case WM_MOVE: pointer_clip(); return false;
     case WM_DPICHANGED:
       if (windowed_) {
         const RECT* suggested = reinterpret_cast<const RECT*>(l);
@@ -112,8 +103,7 @@ bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& res
         full_screen_place();
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -133,8 +123,7 @@ void Win32Backend::key_handle(WPARAM w, LPARAM l, bool down) {
       keys_.translate({place, win32_key_code(place, virtual_key, character), down, repeat, alt});
   if (outcome.command == KeyCommand::full_screen) full_screen_toggle();
   if (outcome.command == KeyCommand::screenshot) screenshot_save();
-  if (outcome.code != 0)
-    event_push(down ? EventKind::key_down : EventKind::key_up, outcome.code);
+  if (outcome.code != 0) event_push(down ? EventKind::key_down : EventKind::key_up, outcome.code);
 }
 
 // Keys let go while another window had the keyboard are released here, and the pointer is

@@ -18,9 +18,8 @@ int win32_key_place(unsigned virtual_key, unsigned scan_code, bool extended) {
 
 int win32_key_code(int place, unsigned virtual_key, unsigned character) {
   if (virtual_key >= 'A' && virtual_key <= 'Z') return key_letter_codes[virtual_key - 'A'];
-  const bool letter_place =
-      std::find(std::begin(key_letter_codes), std::end(key_letter_codes), place) !=
-      std::end(key_letter_codes);
+  const bool letter_place = std::find(std::begin(key_letter_codes), std::end(key_letter_codes),
+                                      place) != std::end(key_letter_codes);
   if (letter_place && character > 0 && character < 0x80) return 0;
   return place;
 }

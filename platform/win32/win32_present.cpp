@@ -56,8 +56,7 @@ void Win32Backend::surface_release() {
 // the bars cleared, the scaling planned and the whole window pushed.
 void Win32Backend::picture_draw() {
   RECT client{};
-  if (frame_.empty() || !GetClientRect(window_, &client) || client.right <= 0 ||
-      client.bottom <= 0)
+  if (frame_.empty() || !GetClientRect(window_, &client) || client.right <= 0 || client.bottom <= 0)
     return;
   if (!surface_ || client.right != surface_width_ || client.bottom != surface_height_ ||
       plan_.source_width != frame_width_ || plan_.source_height != frame_height_) {
@@ -95,8 +94,8 @@ void Win32Backend::picture_show(bool whole) {
   if (whole)
     BitBlt(window_dc_, 0, 0, surface_width_, surface_height_, surface_dc_, 0, 0, SRCCOPY);
   else
-    BitBlt(window_dc_, view_.x, view_.y, view_.width, view_.height, surface_dc_, view_.x,
-           view_.y, SRCCOPY);
+    BitBlt(window_dc_, view_.x, view_.y, view_.width, view_.height, surface_dc_, view_.x, view_.y,
+           SRCCOPY);
   surface_whole_ = false;
 }
 
@@ -136,8 +135,7 @@ void Win32Backend::full_screen_toggle() {
     SetWindowLongPtrW(window_, GWL_STYLE, windowed_style | WS_VISIBLE);
     SetWindowPos(window_, HWND_TOP, windowed_rect_.left, windowed_rect_.top,
                  windowed_rect_.right - windowed_rect_.left,
-                 windowed_rect_.bottom - windowed_rect_.top,
-                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+                 windowed_rect_.bottom - windowed_rect_.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
   }
   windowed_ = !windowed_;
   pointer_clip();

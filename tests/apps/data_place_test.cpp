@@ -88,21 +88,23 @@ TEST_P(DataPlaceFind, LooksInTheWorkingDirectoryBesideTheExecutableAndWhereItIsI
 
 INSTANTIATE_TEST_SUITE_P(
     Places, DataPlaceFind,
-    ::testing::Values(
-        FindCase{"working_directory", "work", "work", nullptr, nullptr, "build/zuvo", "work", false, 1},
-        FindCase{"build_beside", "empty", "build/data", nullptr, nullptr, "build/zuvo", "build/data", false, 2},
-        FindCase{"installed", "empty", "usr/share/games/zuvo", nullptr, nullptr, "usr/lib/games/zuvo/zuvo",
-                 "usr/share/games/zuvo", true, 3},
-        FindCase{"a_stray_picture_is_not_the_data", "work", "usr/share/games/zuvo", nullptr, "work/mouse.bmp",
-                 "usr/lib/games/zuvo/zuvo", "usr/share/games/zuvo", true, 3},
-        FindCase{"a_sound_alone_is_not_the_data", "empty", nullptr, nullptr, "build/data/musik.wav",
-                 "build/zuvo", nullptr, false, 2},
-        FindCase{"one_picture_short_is_not_the_data", "empty", "build/data", "lava2.bmp", nullptr,
-                 "build/zuvo", nullptr, false, 2},
-        FindCase{"one_sound_short_is_not_the_data", "empty", "build/data", "tot.wav", nullptr, "build/zuvo",
-                 nullptr, false, 2},
-        FindCase{"nowhere", "empty", "elsewhere", nullptr, nullptr, "usr/lib/games/zuvo/zuvo", nullptr, false,
-                 3}),
+    ::testing::Values(FindCase{"working_directory", "work", "work", nullptr, nullptr, "build/zuvo",
+                               "work", false, 1},
+                      FindCase{"build_beside", "empty", "build/data", nullptr, nullptr,
+                               "build/zuvo", "build/data", false, 2},
+                      FindCase{"installed", "empty", "usr/share/games/zuvo", nullptr, nullptr,
+                               "usr/lib/games/zuvo/zuvo", "usr/share/games/zuvo", true, 3},
+                      FindCase{"a_stray_picture_is_not_the_data", "work", "usr/share/games/zuvo",
+                               nullptr, "work/mouse.bmp", "usr/lib/games/zuvo/zuvo",
+                               "usr/share/games/zuvo", true, 3},
+                      FindCase{"a_sound_alone_is_not_the_data", "empty", nullptr, nullptr,
+                               "build/data/musik.wav", "build/zuvo", nullptr, false, 2},
+                      FindCase{"one_picture_short_is_not_the_data", "empty", "build/data",
+                               "lava2.bmp", nullptr, "build/zuvo", nullptr, false, 2},
+                      FindCase{"one_sound_short_is_not_the_data", "empty", "build/data", "tot.wav",
+                               nullptr, "build/zuvo", nullptr, false, 2},
+                      FindCase{"nowhere", "empty", "elsewhere", nullptr, nullptr,
+                               "usr/lib/games/zuvo/zuvo", nullptr, false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataPlaceTest, PlayerDirectoryLinksTheInstalledDataAndKeepsTheRecords) {
@@ -131,7 +133,8 @@ TEST_F(DataPlaceTest, PlayerDirectoryLinksTheInstalledDataAndKeepsTheRecords) {
   // Renewing the links leaves nothing else behind.
   ASSERT_EQ(data_place_player(installed, (root_ / "xdg").c_str(), "/nonexistent"), player);
   std::set<fs::path> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(player)) names.insert(entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(player))
+    names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<fs::path>{"score", "tot.wav", "typ.bmp"}));
 }
 
@@ -147,12 +150,12 @@ TEST_F(DataPlaceTest, ThePlayersDirectoryBeingTheInstalledDataLeavesItUntouched)
   const struct {
     const char* xdg_data_home;
     fs::path player;
-  } starts[] = {{games.c_str(), installed},
-                {nullptr, root_ / "home/.local/share/zuvo"}};
+  } starts[] = {{games.c_str(), installed}, {nullptr, root_ / "home/.local/share/zuvo"}};
   for (const auto& start : starts) {
     SCOPED_TRACE(start.player);
     for (int twice = 0; twice < 2; ++twice)
-      EXPECT_EQ(data_place_player(installed, start.xdg_data_home, (root_ / "home").c_str()), start.player);
+      EXPECT_EQ(data_place_player(installed, start.xdg_data_home, (root_ / "home").c_str()),
+                start.player);
     EXPECT_FALSE(fs::is_symlink(installed / "typ.bmp"));
     std::ifstream picture(installed / "typ.bmp");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), "picture");

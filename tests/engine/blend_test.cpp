@@ -35,7 +35,9 @@ struct Quad {
   D3DTLVERTEX v[4];
 };
 
-int mixed(int texel, int pixel, int alpha) { return (texel * alpha + pixel * (255 - alpha) + 127) / 255; }
+int mixed(int texel, int pixel, int alpha) {
+  return (texel * alpha + pixel * (255 - alpha) + 127) / 255;
+}
 
 // 32 bits takes the row fast path, 24 bits the general triangle path: both must agree.
 class RasterTest : public ::testing::TestWithParam<PixelFormat> {
@@ -47,10 +49,13 @@ class RasterTest : public ::testing::TestWithParam<PixelFormat> {
   std::uint32_t mixed_colour(std::uint32_t texel, std::uint32_t under, int alpha) const {
     std::uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8)
-      result |= static_cast<std::uint32_t>(mixed((held(texel) >> shift) & 0xFF, (held(under) >> shift) & 0xFF, alpha)) << shift;
+      result |= static_cast<std::uint32_t>(
+                    mixed((held(texel) >> shift) & 0xFF, (held(under) >> shift) & 0xFF, alpha))
+                << shift;
     return held(result);
   }
-  void draw(PixelCanvas& target, PixelCanvas& texture, const Quad& quad, const DDCOLORKEY* key = nullptr) {
+  void draw(PixelCanvas& target, PixelCanvas& texture, const Quad& quad,
+            const DDCOLORKEY* key = nullptr) {
     raster_triangle_strip(target.buffer, &texture.buffer, key, blend_states(), quad.v, 4);
   }
 };
@@ -84,8 +89,11 @@ TEST_P(RasterTest, KeyTexelsAreLeftOut) {
 TEST_P(RasterTest, TexelsMapOneToOneAndAreClippedToTheTarget) {
   PixelCanvas texture{5, 4, 0, format};
   for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 5; ++i) texture.set(i, j, pixel(static_cast<std::uint32_t>(0x010000 * (i + 1) + 0x000100 * (j + 1) + 7)));
-  for (auto [x, y] : {std::pair{-2, 5}, std::pair{6, -1}, std::pair{2, 2}, std::pair{-5, 0}, std::pair{8, 8}}) {
+    for (int i = 0; i < 5; ++i)
+      texture.set(i, j,
+                  pixel(static_cast<std::uint32_t>(0x010000 * (i + 1) + 0x000100 * (j + 1) + 7)));
+  for (auto [x, y] :
+       {std::pair{-2, 5}, std::pair{6, -1}, std::pair{2, 2}, std::pair{-5, 0}, std::pair{8, 8}}) {
     PixelCanvas target{8, 8, pixel(0x0F0F0F), format};
     draw(target, texture, Quad(static_cast<float>(x), static_cast<float>(y), 5, 4, 255));
     Points expected;
@@ -117,7 +125,8 @@ TEST_P(RasterTest, ScaledRectanglesArePointSampledWithoutASeam) {
   EXPECT_EQ(target.changed(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RasterTest, ::testing::Values(format_bgrx32, format_bgr24, format_565),
+INSTANTIATE_TEST_SUITE_P(Formats, RasterTest,
+                         ::testing::Values(format_bgrx32, format_bgr24, format_565),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
 
 // Blended sprites on the headless 800 x 600 screen: sprite 12 is a 4 x 2 texture with two
@@ -126,7 +135,8 @@ class BlendTest : public DisplayTest {
  protected:
   static constexpr std::uint32_t background = 0x00406080;  // 0x00BBGGRR
   static std::uint32_t texel(int x, int y) {
-    return (x == 1 && y == 0) || (x == 3 && y == 1) ? 0xFF00FF : 0x0000C8u + 0x101000u * (x + 4 * y);
+    return (x == 1 && y == 0) || (x == 3 && y == 1) ? 0xFF00FF
+                                                    : 0x0000C8u + 0x101000u * (x + 4 * y);
   }
 
   void SetUp() override {
@@ -172,9 +182,12 @@ TEST_F(BlendTest, AlphaKeepsItsLowEightBitsAndKeyTexelsStayTransparent) {
       for (int x = 0; x < 4; ++x) {
         std::uint32_t expected = 0, t = texel(x, y);
         for (int shift = 0; shift < 24 && t != 0xFF00FF; shift += 8)
-          expected |= static_cast<std::uint32_t>(mixed((t >> shift) & 0xFF, (background >> shift) & 0xFF, alpha & 0xFF)) << shift;
+          expected |= static_cast<std::uint32_t>(
+                          mixed((t >> shift) & 0xFF, (background >> shift) & 0xFF, alpha & 0xFF))
+                      << shift;
         if (t == 0xFF00FF) expected = background;
-        EXPECT_EQ(colour(10 + x, 20 + y), expected) << "alpha " << alpha << " texel " << x << "," << y;
+        EXPECT_EQ(colour(10 + x, 20 + y), expected)
+            << "alpha " << alpha << " texel " << x << "," << y;
       }
     EXPECT_EQ(changed(), (alpha & 0xFF) == 0 ? 0 : 6) << "alpha " << alpha;
   }
@@ -199,7 +212,7 @@ TEST_F(BlendTest, EmptyNumbersAndPlainSpritesDrawNothing) {
   blend_free(0);
   EXPECT_EQ(blend_show(0, 0, 0, 255), 0);
   blend_end();
-  blend_end();  // without a scene: nothing
+  blend_end();                             // without a scene: nothing
   EXPECT_NE(blend_show(1, 0, 0, 255), 0);  // outside a scene the draw fails harmlessly
   EXPECT_EQ(changed(), 0);
 }

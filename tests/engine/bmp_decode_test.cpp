@@ -40,12 +40,12 @@ const Bytes red_green_blue_table = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  
 
 TEST(BmpDecode, TwentyFourBitsWidthThreeSkipsRowPaddingAndRunsBottomUp) {
   // File rows: 9 bytes of pixels and 3 of padding; the first file row is the bottom row.
-  const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAA, 0xAA, 0xAA,
+  const Bytes data = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xAA, 0xAA, 0xAA,
                       10, 11, 12, 13, 14, 15, 16, 17, 18, 0xBB, 0xBB, 0xBB};
   const Decoded out = decode(bmp_file(3, 2, 24, {}, data), 3, 2, 32);
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.rows, (Bytes{10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0,  //
-                             1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0}));
+                             1,  2,  3,  0, 4,  5,  6,  0, 7,  8,  9,  0}));
 }
 
 TEST(BmpDecode, PalettePicturesExpandThroughTheTable) {
@@ -114,7 +114,7 @@ TEST(BmpDecode, EightBitsOnAnEightBitScreenPassesIndicesThrough) {
 TEST(BmpDecode, RunLengthDeltaSkipsAndEndOfLineMovesUp) {
   // 4 × 3 picture, 8-bit screen: first file row (bottom) gets 1,1 then a delta of (1, 1) to
   // x = 3 of the middle row; a copy of one index, end of line; top row: absolute run of 3.
-  const Bytes data = {2, 1,  0, 2, 1, 1,  1, 2,  0, 0,  0, 3, 4, 5, 6, 0,  0, 1};
+  const Bytes data = {2, 1, 0, 2, 1, 1, 1, 2, 0, 0, 0, 3, 4, 5, 6, 0, 0, 1};
   const Decoded out = decode(bmp_file(4, 3, 8, {}, data, 1), 4, 3, 8);
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.rows, (Bytes{4, 5, 6, 0,  //
@@ -166,24 +166,75 @@ TEST(BmpDecode, RefusesFilesThatPointOutsideThemselvesOrAreNotTaken) {
       {"height above 32767", [] { return patched(valid_24(), 22, 32768); }},
       {"unknown bit count", [] { return with_byte(valid_24(), 28, 2); }},
       {"colour table beyond the file",
-       [] { return patched(bmp_file(2, 1, 8, red_green_blue_table, {0, 1, 0, 0}), 14, 5000); }},
-      {"index past the table", [] { return palette(8, {0, 3, 0, 0}); }},
-      {"4-bit index past the table", [] { return palette(4, {0x05, 0, 0, 0}); }},
-      {"4-bit run-length", [] { return palette(4, {2, 0x11, 0, 1}, 2); }},
-      {"run-length data beyond the file", [] { return patched(rle({0, 1}), 10, 1000); }},
-      {"run past the row", [] { return rle({5, 0, 0, 1}); }},
-      {"run index past the table", [] { return rle({1, 3, 0, 1}); }},
-      {"run above the top row", [] { return rle({0, 0, 0, 0, 1, 0, 0, 1}); }},
-      {"end of line past the top", [] { return rle({0, 0, 0, 0, 0, 0, 0, 1}); }},
-      {"delta past the right edge", [] { return rle({0, 2, 5, 0, 0, 1}); }},
-      {"delta past the top", [] { return rle({0, 2, 0, 3, 0, 1}); }},
-      {"delta cut short", [] { return rle({0, 2, 1}); }},
-      {"absolute run past the row", [] { return rle({0, 5, 0, 0, 0, 0, 0, 0, 0, 1}); }},
-      {"absolute run past the data", [] { return rle({0, 4, 0, 0}); }},
-      {"no end of picture", [] { return rle({4, 1, 0, 0}); }},
-      {"odd byte at the end", [] { return rle({4, 1, 0}); }},
+       [] {
+         return patched(bmp_file(2, 1, 8, red_green_blue_table, {0, 1, 0, 0}), 14, 5000);
+       }},
+      {"index past the table",
+       [] {
+         return palette(8, {0, 3, 0, 0});
+       }},
+      {"4-bit index past the table",
+       [] {
+         return palette(4, {0x05, 0, 0, 0});
+       }},
+      {"4-bit run-length",
+       [] {
+         return palette(4, {2, 0x11, 0, 1}, 2);
+       }},
+      {"run-length data beyond the file",
+       [] {
+         return patched(rle({0, 1}), 10, 1000);
+       }},
+      {"run past the row",
+       [] {
+         return rle({5, 0, 0, 1});
+       }},
+      {"run index past the table",
+       [] {
+         return rle({1, 3, 0, 1});
+       }},
+      {"run above the top row",
+       [] {
+         return rle({0, 0, 0, 0, 1, 0, 0, 1});
+       }},
+      {"end of line past the top",
+       [] {
+         return rle({0, 0, 0, 0, 0, 0, 0, 1});
+       }},
+      {"delta past the right edge",
+       [] {
+         return rle({0, 2, 5, 0, 0, 1});
+       }},
+      {"delta past the top",
+       [] {
+         return rle({0, 2, 0, 3, 0, 1});
+       }},
+      {"delta cut short",
+       [] {
+         return rle({0, 2, 1});
+       }},
+      {"absolute run past the row",
+       [] {
+         return rle({0, 5, 0, 0, 0, 0, 0, 0, 0, 1});
+       }},
+      {"absolute run past the data",
+       [] {
+         return rle({0, 4, 0, 0});
+       }},
+      {"no end of picture",
+       [] {
+         return rle({4, 1, 0, 0});
+       }},
+      {"odd byte at the end",
+       [] {
+         return rle({4, 1, 0});
+       }},
       {"true colour on an 8-bit screen", [] { return valid_24(); }, 8},
-      {"1 bit on an 8-bit screen", [] { return bmp_file(2, 1, 1, {}, {0, 0, 0, 0}); }, 8},
+      {"1 bit on an 8-bit screen",
+       [] {
+         return bmp_file(2, 1, 1, {}, {0, 0, 0, 0});
+       },
+       8},
       {"15-bit screen", [] { return valid_24(); }, 15},
   };
   for (const Refusal& c : cases) {

@@ -40,8 +40,10 @@ class DisplayTest : public RuntimeTest {
   // focus to come back); regaining it runs it in a flip, which then finds the display lost.
   void focus(bool gained) {
     send({gained ? EventKind::focus_gained : EventKind::focus_lost, 0, 0, 0});
-    if (gained) screen_flip();
-    else messages_dispatch();
+    if (gained)
+      screen_flip();
+    else
+      messages_dispatch();
   }
   static void messages_dispatch() {
     MSG message;

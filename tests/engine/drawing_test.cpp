@@ -50,7 +50,8 @@ Points box(int x0, int y0, int x1, int y1) {
 
 Points bounds(const Points& points) {
   int x0 = 999, y0 = 999, x1 = -1, y1 = -1;
-  for (auto [x, y] : points) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  for (auto [x, y] : points)
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   return {{x0, y0}, {x1, y1}};
 }
 
@@ -76,8 +77,10 @@ TEST_F(DrawingTest, TextEndsAtItsMeasuredWidthInBlack) {
   EXPECT_EQ(draw_text(3, 4, "Round"), 3 + width);
   Points drawn = canvas.changed();
   ASSERT_FALSE(drawn.empty());
-  for (auto [x, y] : drawn) EXPECT_TRUE(x >= 3 && x < 3 + width && y >= 4 && y < 20) << x << "," << y;
-  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](auto p) { return colour(p.first, p.second) == 0; }));
+  for (auto [x, y] : drawn)
+    EXPECT_TRUE(x >= 3 && x < 3 + width && y >= 4 && y < 20) << x << "," << y;
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                          [&](auto p) { return colour(p.first, p.second) == 0; }));
   EXPECT_EQ(draw_text(20, 30, ""), 20);
   EXPECT_EQ(draw_text(21, 30, nullptr), 21);
   EXPECT_EQ(text_width(""), 0);
@@ -213,7 +216,8 @@ class DrawingFrameTest : public DisplayTest {
     ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
     sprite_set_key_colour(-1, rgb(255, 0, 255));
     bytes_write(path("lava.bmp"), bmp_24(900, 50, [](int x, int y) {
-                  return (x / 40 + y / 10) % 3 == 0 ? 0xFF00FFu : 0x0010A0F0u + 0x000300u * (y % 16);
+                  return (x / 40 + y / 10) % 3 == 0 ? 0xFF00FFu
+                                                    : 0x0010A0F0u + 0x000300u * (y % 16);
                 }));
     ASSERT_NE(sprite_load(12, path("lava.bmp").c_str(), sprite_flag_texture), 0);
     ASSERT_NE(blend_create(0, 12), 0);
@@ -239,8 +243,9 @@ TEST_F(DrawingFrameTest, ComposedFrameReachesTheScreen) {
   canvas_release();
   screen_flip();
   ASSERT_EQ(last_frame.size(), 800u * 600u);
-  png_write((std::string(ZUVO_BINARY_DIR) + "/drawing_frame.png").c_str(), last_frame.data(), 800, 600);
-  EXPECT_EQ(last_frame[300 * 800 + 400], 0x00FFFFFFu);  // the radius-1 circle
+  png_write((std::string(ZUVO_BINARY_DIR) + "/drawing_frame.png").c_str(), last_frame.data(), 800,
+            600);
+  EXPECT_EQ(last_frame[300 * 800 + 400], 0x00FFFFFFu);   // the radius-1 circle
   EXPECT_EQ(last_frame[40 * 800 + right], 0x00FFFFFFu);  // the line's end point
 }
 

@@ -128,10 +128,13 @@ TEST_F(KeyboardStartTest, FailedInitLeavesEveryKeyUp) {
     const char* what;
     std::optional<FaultKey> failing;
   };
-  for (Case c : {Case{"no library", std::nullopt}, {"no device", FaultKey::dinput_create_device},
+  for (Case c : {Case{"no library", std::nullopt},
+                 {"no device", FaultKey::dinput_create_device},
                  {"format refused", FaultKey::dinput_set_data_format}}) {
-    if (c.failing) fault_fail_next(*c.failing, 1);
-    else library_set_missing("DINPUT.DLL", true);
+    if (c.failing)
+      fault_fail_next(*c.failing, 1);
+    else
+      library_set_missing("DINPUT.DLL", true);
     EXPECT_EQ(keyboard_init(), 0) << c.what;
     EXPECT_EQ(keyboard_poll(), 0) << c.what;
     EXPECT_EQ(key_down(-1), 0) << c.what;

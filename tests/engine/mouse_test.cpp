@@ -31,9 +31,9 @@ TEST_F(MouseTest, PositionAddsUpAndStaysInsideTheScreen) {
   struct Step {
     int dx, dy, x, y;
   };
-  const Step steps[] = {{100, 50, 100, 50},   {-30, 20, 70, 70},   {5000, 0, 799, 70},
-                        {0, 5000, 799, 599},  {1, 1, 799, 599},    {-1, -1, 798, 598},
-                        {-9000, -9000, 0, 0}, {-1, -1, 0, 0},      {INT32_MAX, INT32_MIN, 799, 0}};
+  const Step steps[] = {{100, 50, 100, 50},   {-30, 20, 70, 70}, {5000, 0, 799, 70},
+                        {0, 5000, 799, 599},  {1, 1, 799, 599},  {-1, -1, 798, 598},
+                        {-9000, -9000, 0, 0}, {-1, -1, 0, 0},    {INT32_MAX, INT32_MIN, 799, 0}};
   for (const Step& s : steps) {
     send({move(s.dx, s.dy)});
     ASSERT_EQ(mouse_poll(), 1);

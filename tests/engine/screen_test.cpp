@@ -38,8 +38,10 @@ class ScreenOpenFailure : public DisplayTest, public ::testing::WithParamInterfa
 TEST_P(ScreenOpenFailure, TearsDownAndReturnsZero) {
   const int cursor_before = cursor_show_count();
   IDirectDraw7* directdraw = directdraw_object();
-  if (GetParam().fault) fault_fail_next(*GetParam().fault, 1);
-  else directdraw_unload();
+  if (GetParam().fault)
+    fault_fail_next(*GetParam().fault, 1);
+  else
+    directdraw_unload();
 
   EXPECT_EQ(screen_open(800, 600, 32, "Zuvo"), 0);
   const ScreenState& screen = screen_state();
@@ -126,10 +128,9 @@ TEST_P(ScreenWaitTest, FlipWhileInactiveWaitsWithoutPresenting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ScreenWaitTest,
-    ::testing::Values(
-        WaitCase{"focus_back", {EventKind::key_down, EventKind::focus_gained}, 1, 0},
-        WaitCase{"close", {EventKind::mouse_move, EventKind::close}, 0, 1},
-        WaitCase{"nothing_more", {EventKind::key_down}, 0, 1}),
+    ::testing::Values(WaitCase{"focus_back", {EventKind::key_down, EventKind::focus_gained}, 1, 0},
+                      WaitCase{"close", {EventKind::mouse_move, EventKind::close}, 0, 1},
+                      WaitCase{"nothing_more", {EventKind::key_down}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, FlipsGoOnWithoutWaitingOnceAskedToClose) {
@@ -283,14 +284,14 @@ constexpr PixelFormat rgb24{24, 0xFF, 0xFF00, 0xFF0000};
 constexpr PixelFormat bgrx32{32, 0xFF0000, 0xFF00, 0xFF};
 constexpr PixelFormat rgbx32{32, 0xFF, 0xFF00, 0xFF0000};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColourToPixel,
-    ::testing::Values(PixelCase{32, bgrx32, 7, 255, 128, 0, 0x00FF8000},
-                      PixelCase{32, rgbx32, 6, 255, 128, 0, 0x000080FF},
-                      PixelCase{24, bgr24, 5, 1, 2, 3, 0x010203},
-                      PixelCase{24, rgb24, 4, 1, 2, 3, 0x030201},
-                      PixelCase{16, rgb565, 3, 255, 255, 255, 0xFFFF},
-                      // a 5-5-5 display still gets a 5-6-5 value
-                      PixelCase{16, rgb555, 2, 8, 4, 16, 8 * 256 + 1 * 32 + 2},
-                      PixelCase{15, rgb555, 1, 255, 8, 16, 31 * 1024 + 1 * 32 + 2},
-                      PixelCase{8, {8, 0, 0, 0}, 1, 255, 255, 255, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, ColourToPixel,
+                         ::testing::Values(PixelCase{32, bgrx32, 7, 255, 128, 0, 0x00FF8000},
+                                           PixelCase{32, rgbx32, 6, 255, 128, 0, 0x000080FF},
+                                           PixelCase{24, bgr24, 5, 1, 2, 3, 0x010203},
+                                           PixelCase{24, rgb24, 4, 1, 2, 3, 0x030201},
+                                           PixelCase{16, rgb565, 3, 255, 255, 255, 0xFFFF},
+                                           // a 5-5-5 display still gets a 5-6-5 value
+                                           PixelCase{16, rgb555, 2, 8, 4, 16, 8 * 256 + 1 * 32 + 2},
+                                           PixelCase{15, rgb555, 1, 255, 8, 16,
+                                                     31 * 1024 + 1 * 32 + 2},
+                                           PixelCase{8, {8, 0, 0, 0}, 1, 255, 255, 255, 0}));

@@ -97,12 +97,14 @@ TEST_F(SpriteTest, LoadConvertsToTheScreenAndKeepsSizeAndFlags) {
   EXPECT_EQ(surface, reinterpret_cast<std::intptr_t>(sprite_get(4)->surface));
   EXPECT_EQ(sprite_width(4), 3);
   EXPECT_EQ(sprite_height(4), 2);
-  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(4)->surface) & DDSCAPS_TEXTURE, DDSCAPS_TEXTURE);
+  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(4)->surface) & DDSCAPS_TEXTURE,
+            DDSCAPS_TEXTURE);
   EXPECT_EQ(
       surface_pixels(sprite_get(4)->surface),
       (std::vector<std::uint32_t>{0x000007, 0x010007, 0x020007, 0x000107, 0x010107, 0x020107}));
   ASSERT_NE(sprite_load(5, name.c_str(), 0), 0);
-  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(5)->surface) & DDSCAPS_OFFSCREENPLAIN, DDSCAPS_OFFSCREENPLAIN);
+  EXPECT_EQ(DirectDrawPrivate::surface_caps(*sprite_get(5)->surface) & DDSCAPS_OFFSCREENPLAIN,
+            DDSCAPS_OFFSCREENPLAIN);
 }
 
 TEST_F(SpriteTest, ReloadReplacesAndAMissingFileKeepsTheOldSprite) {

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{
             "focus_gained", {{EventKind::focus_gained, 0, 0, 0}}, {{WM_ACTIVATE, WA_ACTIVE}}},
         MessageCase{"alt_up", {{EventKind::key_up, alt, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
-        MessageCase{"right_alt_up", {{EventKind::key_up, DIK_RMENU, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
+        MessageCase{
+            "right_alt_up", {{EventKind::key_up, DIK_RMENU, 0, 0}}, {{WM_SYSKEYUP, VK_MENU}}},
         MessageCase{"tab_up", {{EventKind::key_up, tab, 0, 0}}, {{WM_KEYUP, VK_TAB}}},
         MessageCase{"alt_tab",
                     {{EventKind::key_down, alt, 0, 0}, {EventKind::key_up, tab, 0, 0}},
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EventMessages, ShownWindowIsPaintedOnceAndActivated) {
   DestroyWindow(window);
-  window = CreateWindowExA(0, "Recording", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                           nullptr);
+  window =
+      CreateWindowExA(0, "Recording", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(ShowWindow(window, SW_SHOWMAXIMIZED));
   EXPECT_EQ(received, (std::vector<std::pair<UINT, WPARAM>>{{WM_ACTIVATE, WA_ACTIVE}}));
   EXPECT_TRUE(backend.shown());

@@ -180,9 +180,9 @@ constexpr Operation startup_operations[] = {
     {FaultKey::dsound_buffer_play, 1},
 };
 // Calls of the frames after start-up, each failed for good.
-constexpr FaultKey frame_operations[] = {FaultKey::d3d_begin_scene,   FaultKey::ddraw_blt,
-                                         FaultKey::ddraw_blt_fast,    FaultKey::ddraw_flip,
-                                         FaultKey::d3d_create_device, FaultKey::d3d_enum_devices,
+constexpr FaultKey frame_operations[] = {FaultKey::d3d_begin_scene,    FaultKey::ddraw_blt,
+                                         FaultKey::ddraw_blt_fast,     FaultKey::ddraw_flip,
+                                         FaultKey::d3d_create_device,  FaultKey::d3d_enum_devices,
                                          FaultKey::kernel_heap_realloc};
 
 std::vector<Fault> faults() {
@@ -247,20 +247,15 @@ class DataFiles : public GameDirectory, public ::testing::WithParamInterface<Dat
   void place(const std::string& file, Fate fate, std::mt19937& random) const {
     const std::string bytes = data_bytes(file);
     switch (fate) {
-      case Fate::kept:
-        link_data(file);
-        return;
-      case Fate::missing:
-        return;
+      case Fate::kept: link_data(file); return;
+      case Fate::missing: return;
       case Fate::random_bytes: {
         std::string junk(random() % 4096, '\0');
         for (char& c : junk) c = static_cast<char>(random());
         write(file, junk);
         return;
       }
-      case Fate::cut_short:
-        write(file, bytes.substr(0, random() % bytes.size()));
-        return;
+      case Fate::cut_short: write(file, bytes.substr(0, random() % bytes.size())); return;
       case Fate::header_only:
         write(file, bytes.substr(0, std::min<std::size_t>(bytes.size(), 64)));
         return;

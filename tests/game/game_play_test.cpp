@@ -24,7 +24,8 @@ class PlayTest : public GameReplay {
   // the first game-over frame.
   int game_over_frame() {
     const Result probe = run(start_game(), 1000);
-    const int frame = probe.find([](const json& s) { return s["screen"] == "play" && f32(s["y"]) > 600; });
+    const int frame =
+        probe.find([](const json& s) { return s["screen"] == "play" && f32(s["y"]) > 600; });
     EXPECT_GT(frame, 0);
     for (const char* name : {"score", "floor", "Round"}) std::filesystem::remove(file(name));
     return frame;
@@ -46,7 +47,9 @@ class SteeredRun : public PlayTest {
     ASSERT_GT(first_, 0);
     ASSERT_EQ(result_.frames.back().state["round"], 3) << "the autopilot keeps the figure up";
   }
-  static const json& at(int frame) { return result_.frames.at(static_cast<std::size_t>(frame)).state; }
+  static const json& at(int frame) {
+    return result_.frames.at(static_cast<std::size_t>(frame)).state;
+  }
   static int last() { return static_cast<int>(result_.frames.size()) - 1; }
 
   static inline Result result_;
@@ -57,7 +60,8 @@ TEST_F(SteeredRun, FirstRunFloorsStandAtTheLeftEdge100PixelsApart) {
   const json& s = at(first_);
   // Frame 0 scrolled them by 1 and lifted them by the first bounce's climb.
   const int lift = 1 + nearest(-f32(s["vy"]));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(s["floors"][i], json::array({0, 100 * (i + 1) + lift})) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(s["floors"][i], json::array({0, 100 * (i + 1) + lift})) << i;
   EXPECT_EQ(s["floors"][5][1], lift - 1) << "the floor at 600 scrolled past it and wrapped";
   EXPECT_EQ(s["score"], 2);
   EXPECT_EQ(f32(s["floor_count"]), 1.0f);
@@ -130,7 +134,8 @@ TEST_F(SteeredRun, BouncesGrowWithTheRoundAndPlayTheirSound) {
     ASSERT_LT(f32(now["vy"]), 10.2f);
     if (!bounced) continue;
     ASSERT_GT(fallen, 0) << "only a falling figure bounces, frame " << f;
-    ASSERT_EQ(f32(now["vy"]), static_cast<float>(-7 - before["scroll_speed"].get<int>())) << "frame " << f;
+    ASSERT_EQ(f32(now["vy"]), static_cast<float>(-7 - before["scroll_speed"].get<int>()))
+        << "frame " << f;
     bounce_speeds.insert(f32(now["vy"]));
   }
   EXPECT_EQ(bounce_speeds, (std::set<float>{-10, -9, -8}));
@@ -139,7 +144,8 @@ TEST_F(SteeredRun, BouncesGrowWithTheRoundAndPlayTheirSound) {
 TEST_F(SteeredRun, BackdropScrollsByAQuarterPixelPerRoundAndHalfTheClimb) {
   for (int f = first_ + 1; f <= last(); ++f) {
     const json &before = at(f - 1), &now = at(f);
-    float offset = f32(before["backdrop_offset"]) + static_cast<float>(before["round"].get<int>()) / 4;
+    float offset =
+        f32(before["backdrop_offset"]) + static_cast<float>(before["round"].get<int>()) / 4;
     if (offset > 600) offset = 0;
     const float moved = f32(before["y"]) + f32(before["vy"]);
     if (moved < 4 && f32(now["vy"]) < 0) offset = offset - f32(now["vy"]) / 2;
@@ -150,11 +156,13 @@ TEST_F(SteeredRun, BackdropScrollsByAQuarterPixelPerRoundAndHalfTheClimb) {
 TEST_F(PlayTest, FallingOutFreezesThePlayFieldWhileTheLavaSways) {
   Script script = start_game();
   const Result result = run(script, 400);
-  const int out = result.find([](const json& s) { return s["screen"] == "play" && f32(s["y"]) >= 600; });
+  const int out =
+      result.find([](const json& s) { return s["screen"] == "play" && f32(s["y"]) >= 600; });
   ASSERT_GT(out, 0);
   const json& frozen = result.frames[static_cast<std::size_t>(out)].state;
   int fall_sounds = 0;
-  for (std::size_t f = static_cast<std::size_t>(first_play_frame(result)) + 1; f < result.frames.size(); ++f) {
+  for (std::size_t f = static_cast<std::size_t>(first_play_frame(result)) + 1;
+       f < result.frames.size(); ++f) {
     const json &before = result.frames[f - 1].state, &now = result.frames[f].state;
     const float y = f32(now["y"]);
     const bool fall_sound = now["sounds"].dump().find("[1,0]") != std::string::npos;
@@ -165,7 +173,8 @@ TEST_F(PlayTest, FallingOutFreezesThePlayFieldWhileTheLavaSways) {
     if (static_cast<int>(f) <= out) continue;
     const float vy = f32(before["vy"]);
     ASSERT_EQ(f32(now["vy"]), vy < 10 ? vy + 0.2f : vy) << "gravity stops at 10, frame " << f;
-    for (const char* field : {"floors", "round_countdown", "backdrop_offset", "score", "floor_count"}) {
+    for (const char* field :
+         {"floors", "round_countdown", "backdrop_offset", "score", "floor_count"}) {
       ASSERT_EQ(now[field], frozen[field]) << field << " frame " << f;
     }
   }
@@ -185,7 +194,8 @@ TEST_F(PlayTest, GameOverWithoutABrokenRecordSettlesAndMReturnsToTheMenu) {
   EXPECT_EQ(*menu_line, json::array({340, 240, hud_colour, "Push 'm' For Menu"}));
   EXPECT_EQ((*result.text(over, "Push 'n'"))[1], 260);
   EXPECT_EQ(*result.text(over, "Your Score: "),
-            json::array({350, 290, hud_colour, "Your Score: " + result.frames[over].state["score"].dump()}));
+            json::array({350, 290, hud_colour,
+                         "Your Score: " + result.frames[over].state["score"].dump()}));
   EXPECT_EQ(result.text(over, "NEW"), nullptr);
   EXPECT_EQ(result.text(over, "Write Your Name"), nullptr);
   EXPECT_EQ(result.frames[over + 5].state["to_menu"], 1);
@@ -196,29 +206,35 @@ TEST_F(PlayTest, GameOverWithoutABrokenRecordSettlesAndMReturnsToTheMenu) {
 TEST_F(PlayTest, NameEntryTakesThreeLettersAndEnterSavesEveryBrokenRecord) {
   const int g = game_over_frame();
   Script script = start_game();
-  script.tap(g + 2, key_m)            // M and N only type letters before confirmation
+  script
+      .tap(g + 2, key_m)  // M and N only type letters before confirmation
       .tap(g + 4, key_n)
-      .tap(g + 6, key_backspace)      // one letter per press
+      .tap(g + 6, key_backspace)  // one letter per press
       .tap(g + 8, key_backspace)
       .tap(g + 10, key_a)
-      .down(g + 12, key_b).up(g + 16, key_b)  // held for four frames: typed once
-      .tap(g + 18, key_enter)         // two letters: nothing
+      .down(g + 12, key_b)
+      .up(g + 16, key_b)       // held for four frames: typed once
+      .tap(g + 18, key_enter)  // two letters: nothing
       .tap(g + 20, key_backspace)
       .tap(g + 22, key_b)
       .tap(g + 24, key_c)
       .tap(g + 26, key_enter)
-      .tap(g + 28, key_backspace)     // refused once settled
+      .tap(g + 28, key_backspace)  // refused once settled
       .tap(g + 30, key_m);
   const Result result = run(script, g + 36);
-  auto state = [&](int f) -> const json& { return result.frames.at(static_cast<std::size_t>(f)).state; };
+  auto state = [&](int f) -> const json& {
+    return result.frames.at(static_cast<std::size_t>(f)).state;
+  };
   auto name_line = [&](int f, int y) {
     for (const json& entry : result.frames.at(static_cast<std::size_t>(f)).texts) {
-      if (entry[1] == y && entry[3].get<std::string>().rfind("Write Your Name: ", 0) == 0) return entry;
+      if (entry[1] == y && entry[3].get<std::string>().rfind("Write Your Name: ", 0) == 0)
+        return entry;
     }
     return json();
   };
   EXPECT_EQ(name_line(g, 350), json::array({500, 350, red, "Write Your Name: "}));
-  EXPECT_EQ(*result.text(g, "NEW HIGH SCORE!!!"), json::array({350, 350, red, "NEW HIGH SCORE!!!"}));
+  EXPECT_EQ(*result.text(g, "NEW HIGH SCORE!!!"),
+            json::array({350, 350, red, "NEW HIGH SCORE!!!"}));
   EXPECT_EQ(state(g + 4)["name_letters"], json::array({"M", "n", "_"}));
   for (int f = g + 2; f <= g + 6; ++f) {
     EXPECT_EQ(state(f)["to_menu"], 0) << f;
@@ -255,8 +271,11 @@ TEST_F(PlayTest, OnlyBeatenRecordsAreRewrittenAndReadBack) {
   file_write("Round", equal_round);
   file_write("score", std::string("\x01\x00\x00\x00", 4) + "Low");
   Script script = start_game();
-  script.tap(g + 2, key_a).tap(g + 4, key_b).tap(g + 6, key_c).tap(g + 8, key_enter)
-      .tap(g + 10, key_n)                                  // a new run reads the files back
+  script.tap(g + 2, key_a)
+      .tap(g + 4, key_b)
+      .tap(g + 6, key_c)
+      .tap(g + 8, key_enter)
+      .tap(g + 10, key_n)  // a new run reads the files back
       .down(g + 20, key_escape);
   const Result result = run(script, g + 40);
   EXPECT_EQ(result.exit_code, 0);
@@ -267,14 +286,19 @@ TEST_F(PlayTest, OnlyBeatenRecordsAreRewrittenAndReadBack) {
   EXPECT_EQ(file_bytes("floor").substr(4), "Abc");
   const json& next_run = result.frames.at(static_cast<std::size_t>(g + 11)).state;
   EXPECT_LT(f32(next_run["y"]), 600.0f) << "N started a new run";
-  EXPECT_EQ(next_run["best"], json::array({score, nearest(f32(probe.frames[g].state["floor_count"])), 1}));
+  EXPECT_EQ(next_run["best"],
+            json::array({score, nearest(f32(probe.frames[g].state["floor_count"])), 1}));
 }
 
 TEST_F(PlayTest, ARecordFileThatCannotBeWrittenLeavesTheGameRunning) {
   const int g = game_over_frame();
   std::filesystem::create_directory(file("score"));  // neither opened nor created
   Script script = start_game();
-  script.tap(g + 2, key_a).tap(g + 4, key_b).tap(g + 6, key_c).tap(g + 8, key_enter).tap(g + 10, key_m)
+  script.tap(g + 2, key_a)
+      .tap(g + 4, key_b)
+      .tap(g + 6, key_c)
+      .tap(g + 8, key_enter)
+      .tap(g + 10, key_m)
       .down(g + 20, key_escape);
   const Result result = run(script, g + 40);
   EXPECT_EQ(result.exit_code, 0);
@@ -351,25 +375,33 @@ TEST_P(CloseRequest, EndsTheGameAsEscapeDoes) {
   EXPECT_EQ(result.frames.back().state["frame"], frame);
   EXPECT_EQ(result.frames.back().state["screen"], stage == CloseStage::menu ? "menu" : "play");
   for (const char* name : {"score", "floor", "Round"}) {
-    if (GetParam().saved) EXPECT_EQ(file_bytes(name).substr(4), "Abc") << name;
-    else if (stage != CloseStage::menu) EXPECT_EQ(file_bytes(name), "") << name;
-    else EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+    if (GetParam().saved)
+      EXPECT_EQ(file_bytes(name).substr(4), "Abc") << name;
+    else if (stage != CloseStage::menu)
+      EXPECT_EQ(file_bytes(name), "") << name;
+    else
+      EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStage, CloseRequest,
-    ::testing::Values(CloseCase{"menu", CloseStage::menu, false},
-                      CloseCase{"alive", CloseStage::alive, false},
-                      CloseCase{"typing_name", CloseStage::typing_name, false},
-                      CloseCase{"name_confirmed", CloseStage::name_confirmed, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryStage, CloseRequest,
+                         ::testing::Values(CloseCase{"menu", CloseStage::menu, false},
+                                           CloseCase{"alive", CloseStage::alive, false},
+                                           CloseCase{"typing_name", CloseStage::typing_name, false},
+                                           CloseCase{"name_confirmed", CloseStage::name_confirmed,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, RecordsScreenShowsTheSavedRecords) {
   const int g = game_over_frame();
   Script script = start_game();
-  script.tap(g + 2, key_a).tap(g + 4, key_b).tap(g + 6, key_c).tap(g + 8, key_enter).tap(g + 10, key_m)
-      .move_to(g + 14, 280, 330).click(g + 16);
+  script.tap(g + 2, key_a)
+      .tap(g + 4, key_b)
+      .tap(g + 6, key_c)
+      .tap(g + 8, key_enter)
+      .tap(g + 10, key_m)
+      .move_to(g + 14, 280, 330)
+      .click(g + 16);
   const Result result = run(script, g + 30);
   const json& over = result.frames.at(static_cast<std::size_t>(g)).state;
   const std::size_t last = result.frames.size() - 1;

@@ -136,14 +136,14 @@ class GameReplay : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           (std::string("zuvo-") + info->test_suite_name() + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / (std::string("zuvo-") + info->test_suite_name() + "-" +
+                                        info->name() + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "png");
     for (const auto& entry : fs::directory_iterator(fs::path(ZUVO_BINARY_DIR) / "data")) {
       const std::string ext = entry.path().extension().string();
-      if (ext == ".bmp" || ext == ".wav") fs::create_symlink(entry.path(), dir_ / entry.path().filename());
+      if (ext == ".bmp" || ext == ".wav")
+        fs::create_symlink(entry.path(), dir_ / entry.path().filename());
     }
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -165,7 +165,8 @@ class GameReplay : public ::testing::Test {
     const auto states = json_lines(dir_ / "trace.jsonl");
     const auto texts = json_lines(dir_ / "texts.jsonl");
     for (std::size_t i = 0; i < states.size(); ++i) {
-      result.frames.push_back(Frame{states[i], i < texts.size() ? texts[i]["texts"] : json::array()});
+      result.frames.push_back(
+          Frame{states[i], i < texts.size() ? texts[i]["texts"] : json::array()});
     }
     return result;
   }

@@ -94,7 +94,8 @@ struct WrapCase {
 };
 
 TEST_F(RulesTest, AFloorWrapsPast600ScoringTheRoundPlusOne) {
-  const WrapCase cases[] = {{600, 1, false, 0}, {601, 1, true, 2}, {650, 3, true, 4}, {599, 3, false, 0}};
+  const WrapCase cases[] = {
+      {600, 1, false, 0}, {601, 1, true, 2}, {650, 3, true, 4}, {599, 3, false, 0}};
   for (const WrapCase& c : cases) {
     SCOPED_TRACE(c.y);
     game.run.score = 0;

@@ -16,7 +16,13 @@ Script start_game() { return Script{}.move_to(1, 130, 230).click(3); }
 
 // Falls out untouched (by frame 134), types "Abc", confirms, returns to the menu, leaves.
 Script named_record() {
-  return start_game().tap(134, key_a).tap(136, key_b).tap(138, key_c).tap(144, key_enter).tap(150, key_m).down(200, key_escape);
+  return start_game()
+      .tap(134, key_a)
+      .tap(136, key_b)
+      .tap(138, key_c)
+      .tap(144, key_enter)
+      .tap(150, key_m)
+      .down(200, key_escape);
 }
 
 struct Command {
@@ -29,10 +35,11 @@ class RunsTest : public GameReplay {
  protected:
   // zuvo with `arguments`, started in the working directory with the data.
   Command zuvo(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" + ZUVO_BINARY_DIR + "/zuvo' " + arguments +
-                                " > zuvo.out 2> zuvo.err";
+    const std::string command = "cd '" + dir_.string() + "' && '" + ZUVO_BINARY_DIR + "/zuvo' " +
+                                arguments + " > zuvo.out 2> zuvo.err";
     const int status = std::system(command.c_str());
-    return Command{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("zuvo.out"), file_bytes("zuvo.err")};
+    return Command{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes("zuvo.out"),
+                   file_bytes("zuvo.err")};
   }
   RunBytes run_bytes(const std::string& name) const {
     const std::string bytes = file_bytes(name);
@@ -45,9 +52,12 @@ class RunsTest : public GameReplay {
 };
 
 std::int32_t record_value(const std::string& bytes) {
-  return bytes.size() >= 4 ? static_cast<std::int32_t>(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8 |
-                                                       static_cast<std::uint8_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24)
-                           : 0;
+  return bytes.size() >= 4
+             ? static_cast<std::int32_t>(
+                   static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8 |
+                   static_cast<std::uint8_t>(bytes[2]) << 16 |
+                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24)
+             : 0;
 }
 
 TEST_F(RunsTest, BrokenRecordsKeepTheirRunBesideThemAndEachVerifies) {
@@ -72,13 +82,15 @@ TEST_F(RunsTest, BrokenRecordsKeepTheirRunBesideThemAndEachVerifies) {
 TEST_F(RunsTest, RunsThatSetNoRecordAreKeptOnlyAsTheLastRun) {
   ASSERT_EQ(run(start_game().down(60, key_escape), 200).exit_code, 0);
   EXPECT_TRUE(exists("last.run"));
-  for (const char* name : {"score.run", "floor.run", "Round.run"}) EXPECT_FALSE(exists(name)) << name;
+  for (const char* name : {"score.run", "floor.run", "Round.run"})
+    EXPECT_FALSE(exists(name)) << name;
   EXPECT_EQ(zuvo("--verify last.run").exit_code, 0);
 
   const std::string high = std::string("\x0f\x27\0\0Xyz", 7);  // 9999
   for (const char* record : {"score", "floor", "Round"}) file_write(record, high);
   ASSERT_EQ(run(start_game().tap(150, key_m).down(200, key_escape), 400).exit_code, 0);
-  for (const char* name : {"score.run", "floor.run", "Round.run"}) EXPECT_FALSE(exists(name)) << name;
+  for (const char* name : {"score.run", "floor.run", "Round.run"})
+    EXPECT_FALSE(exists(name)) << name;
   EXPECT_EQ(zuvo("--verify last.run").exit_code, 0);
 }
 
@@ -106,16 +118,33 @@ void rewrite(RunBytes& bytes, void (*change)(RunData&)) {
 const Spoiled spoiled_files[] = {
     {"an input byte changed", [](RunBytes& b) { b[b.size() / 2] ^= 4; }, 2, "damaged"},
     {"cut short", [](RunBytes& b) { b.resize(b.size() - 3); }, 2, "damaged"},
-    {"a newer format", [](RunBytes& b) { b[8] = 2; crc_renew(b); }, 2, "newer"},
-    {"another kind of file", [](RunBytes& b) { b.assign({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}); }, 2, "not a Zuvo run file"},
+    {"a newer format",
+     [](RunBytes& b) {
+       b[8] = 2;
+       crc_renew(b);
+     },
+     2, "newer"},
+    {"another kind of file",
+     [](RunBytes& b) {
+       b.assign({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0});
+     },
+     2, "not a Zuvo run file"},
     {"the footer's score changed, checksum renewed",
-     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.footer.score += 1; }); }, 1, "differs from the recording at frame 59\n"},
+     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.footer.score += 1; }); }, 1,
+     "differs from the recording at frame 59\n"},
     {"frame 20's pointer moved, checksum renewed",
-     [](RunBytes& b) { rewrite(b, [](RunData& r) { for (std::size_t i = 20; i < r.input.size(); ++i) r.input[i].x += 40; }); }, 1,
-     "differs from the recording at frame 20\n"},
+     [](RunBytes& b) {
+       rewrite(b, [](RunData& r) {
+         for (std::size_t i = 20; i < r.input.size(); ++i) r.input[i].x += 40;
+       });
+     },
+     1, "differs from the recording at frame 20\n"},
     {"Escape a frame early, checksum renewed",
-     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.input[58] = r.input[59]; }); }, 1, "differs from the recording at frame 58\n"},
-    {"recorded with other pictures", [](RunBytes& b) { rewrite(b, [](RunData& r) { r.data_sum ^= 1; }); }, 0, "warning: recorded with other pictures"},
+     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.input[58] = r.input[59]; }); }, 1,
+     "differs from the recording at frame 58\n"},
+    {"recorded with other pictures",
+     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.data_sum ^= 1; }); }, 0,
+     "warning: recorded with other pictures"},
 };
 
 TEST_F(RunsTest, VerifyRefusesBadFilesAndNamesTheFirstFrameThatDiffers) {
@@ -129,7 +158,8 @@ TEST_F(RunsTest, VerifyRefusesBadFilesAndNamesTheFirstFrameThatDiffers) {
     spoiled.spoil(bytes);
     run_write("spoiled.run", bytes);
     const Command verified = zuvo("--verify spoiled.run");
-    EXPECT_EQ(verified.exit_code, spoiled.exit_code) << spoiled.what << verified.out << verified.err;
+    EXPECT_EQ(verified.exit_code, spoiled.exit_code)
+        << spoiled.what << verified.out << verified.err;
     const std::string& said = spoiled.exit_code == 2 ? verified.err : verified.out;
     EXPECT_NE(said.find(spoiled.says), std::string::npos) << spoiled.what << ": " << said;
   }
@@ -150,9 +180,9 @@ TEST_F(RunsTest, WatchingShowsTheFramesTheReplayToolShowed) {
   for (std::size_t i = 0; i < played.frames.size() && i < sums.size(); ++i) {
     if (played.frames[i].state["screen"] == "play") play_sums.push_back(sums[i]);
   }
-  const std::string command = std::string("'") + ZUVO_BINARY_DIR + "/zuvo-replay' --data '" + dir_.string() +
-                              "' --watch '" + file("last.run").string() + "' --sums '" + file("watched.txt").string() +
-                              "' > /dev/null";
+  const std::string command = std::string("'") + ZUVO_BINARY_DIR + "/zuvo-replay' --data '" +
+                              dir_.string() + "' --watch '" + file("last.run").string() +
+                              "' --sums '" + file("watched.txt").string() + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto watched = sums_of(file("watched.txt"));
   ASSERT_GT(watched.size(), 100u);

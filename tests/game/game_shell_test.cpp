@@ -23,7 +23,8 @@ std::string screen_at(const Result& result, std::size_t frame) {
 
 std::vector<std::string> captions(const Result& result, std::size_t frame) {
   std::vector<std::string> texts;
-  for (const json& entry : result.frames.at(frame).texts) texts.push_back(entry[3].get<std::string>());
+  for (const json& entry : result.frames.at(frame).texts)
+    texts.push_back(entry[3].get<std::string>());
   return texts;
 }
 
@@ -46,7 +47,10 @@ TEST_F(ShellTest, AClickIsAReleaseOverTheButtonThatFollowsAPressOverIt) {
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.name);
     Script script;
-    script.move_to(1, c.press_x, c.press_y).press(3).move_to(5, c.release_x, c.release_y).release(7);
+    script.move_to(1, c.press_x, c.press_y)
+        .press(3)
+        .move_to(5, c.release_x, c.release_y)
+        .release(7);
     const Result result = run(script, 20);
     ASSERT_EQ(result.frames.size(), 20u);
     EXPECT_EQ(screen_at(result, 19), c.screen_after);
@@ -84,7 +88,8 @@ TEST_F(ShellTest, HoverLightsTheCaptionAndShowsTheMarkerTogether) {
   // Nothing of the marker beside the other buttons.
   const int credits_marker_x = 320 + 220 - 60, credits_marker_y = 400 + 10;
   for (int y = credits_marker_y; y < credits_marker_y + 40; ++y) {
-    for (int x = credits_marker_x; x < credits_marker_x + 36; ++x) ASSERT_EQ(on.at(x, y), off.at(x, y));
+    for (int x = credits_marker_x; x < credits_marker_x + 36; ++x)
+      ASSERT_EQ(on.at(x, y), off.at(x, y));
   }
 }
 
@@ -101,8 +106,12 @@ TEST_F(ShellTest, CreditsAndRecordsShowOnlyBackAndReturnToTheMenu) {
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
     Script script;
-    script.move_to(1, c.x, c.y).click(3).move_to(20, start_x, start_y).click(22)
-        .move_to(30, back_x, back_y).click(32);
+    script.move_to(1, c.x, c.y)
+        .click(3)
+        .move_to(20, start_x, start_y)
+        .click(22)
+        .move_to(30, back_x, back_y)
+        .click(32);
     const Result result = run(script, 45);
     EXPECT_EQ(screen_at(result, 28), c.screen) << "Start Game is hidden there";
     const auto texts = captions(result, 28);
@@ -126,10 +135,18 @@ TEST_F(ShellTest, RecordsScreenReadsTheRecordFiles) {
       {"written by the game", "\xD2\x04\x00\x00Xyz"s, "Best Score:   1234", "From:   Xyz"},
       {"one byte", "\x05"s, "Best Score:   5", "From:   "},
       {"two bytes", "\x01\x02"s, "Best Score:   513", "From:   "},
-      {"six bytes", "\x01\x00\x00\x00" "Ab"s, "Best Score:   1", "From:   Ab"},
-      {"longer, with line ends", "\x02\x00\x00\x00" "AbcDEF\nGH\r\nIJ\nKL"s, "Best Score:   2",
-       "From:   AbcDEFGHIJ"},
-      {"a CR inside the name", "\x03\x00\x00\x00" "A\rbc"s, "Best Score:   3", "From:   Abc"},
+      {"six bytes",
+       "\x01\x00\x00\x00"
+       "Ab"s,
+       "Best Score:   1", "From:   Ab"},
+      {"longer, with line ends",
+       "\x02\x00\x00\x00"
+       "AbcDEF\nGH\r\nIJ\nKL"s,
+       "Best Score:   2", "From:   AbcDEFGHIJ"},
+      {"a CR inside the name",
+       "\x03\x00\x00\x00"
+       "A\rbc"s,
+       "Best Score:   3", "From:   Abc"},
       {"largest value", "\xFF\xFF\xFF\x7F"s, "Best Score:   2147483647", "From:   "},
       {"smallest value", "\x00\x00\x00\x80"s, "Best Score:   -2147483648", "From:   "},
   };
@@ -167,9 +184,12 @@ struct EndCase {
 TEST_F(ShellTest, EscapeOnEveryScreenAndGoodByeEndTheProgram) {
   const EndCase cases[] = {
       {"Escape in the menu", Script{}.down(5, key_escape), "menu"},
-      {"Escape on credits", Script{}.move_to(1, credits_x, credits_y).click(3).down(15, key_escape), "credits"},
-      {"Escape on records", Script{}.move_to(1, records_x, records_y).click(3).down(15, key_escape), "records"},
-      {"Escape in play", Script{}.move_to(1, start_x, start_y).click(3).down(15, key_escape), "play"},
+      {"Escape on credits", Script{}.move_to(1, credits_x, credits_y).click(3).down(15, key_escape),
+       "credits"},
+      {"Escape on records", Script{}.move_to(1, records_x, records_y).click(3).down(15, key_escape),
+       "records"},
+      {"Escape in play", Script{}.move_to(1, start_x, start_y).click(3).down(15, key_escape),
+       "play"},
       {"Good Bye!", Script{}.move_to(1, quit_x, quit_y).click(3), "menu"},
   };
   for (const EndCase& c : cases) {
@@ -193,8 +213,10 @@ TEST_F(ShellTest, TrailPointsEaseTowardsThePointerAtTheirOwnRates) {
     for (int k = 0; k < 9; ++k) {
       const float d = static_cast<float>(10 - k);
       const float x0 = before["trail"][k][0].get<float>(), y0 = before["trail"][k][1].get<float>();
-      ASSERT_EQ(now["trail"][k][0].get<float>(), x0 + (mx - x0) / d) << "frame " << f << " point " << k;
-      ASSERT_EQ(now["trail"][k][1].get<float>(), y0 + (my - y0) / d) << "frame " << f << " point " << k;
+      ASSERT_EQ(now["trail"][k][0].get<float>(), x0 + (mx - x0) / d)
+          << "frame " << f << " point " << k;
+      ASSERT_EQ(now["trail"][k][1].get<float>(), y0 + (my - y0) / d)
+          << "frame " << f << " point " << k;
     }
     const float dx = now["pointer_dx"].get<float>();
     EXPECT_EQ(dx, mx - now["trail"][0][0].get<float>());
@@ -247,7 +269,8 @@ TEST_F(ShellTest, MusicStartsOnceLooping) {
   const Result result = run(script, 40);
   std::vector<std::pair<int, json>> plays;
   for (std::size_t f = 0; f < result.frames.size(); ++f) {
-    for (const json& sound : result.frames[f].state["sounds"]) plays.emplace_back(static_cast<int>(f), sound);
+    for (const json& sound : result.frames[f].state["sounds"])
+      plays.emplace_back(static_cast<int>(f), sound);
   }
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].first, 0);

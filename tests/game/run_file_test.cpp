@@ -35,14 +35,17 @@ RunData sample_run() {
   run.input.push_back(frame);
   frame.y += 3;
   run.input.push_back(frame);
-  for (std::size_t i = 0; i < run.input.size(); ++i) run.checks.push_back(static_cast<std::uint8_t>(i * 7));
-  run.footer = RunFooter{1234, 56.0f, 3, static_cast<std::uint32_t>(run.input.size()), 0xfeedfacecafebeefull};
+  for (std::size_t i = 0; i < run.input.size(); ++i)
+    run.checks.push_back(static_cast<std::uint8_t>(i * 7));
+  run.footer = RunFooter{1234, 56.0f, 3, static_cast<std::uint32_t>(run.input.size()),
+                         0xfeedfacecafebeefull};
   return run;
 }
 
 std::uint32_t crc_at_end(const RunBytes& bytes) {
   const std::size_t at = bytes.size() - 4;
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 // The checksum made good again after a change, as a careless or deliberate editor would.
@@ -92,17 +95,39 @@ struct BadFile {
 
 const BadFile bad_files[] = {
     {"an input byte changed", [](RunBytes& b) { b[b.size() / 2] ^= 0x01; }, RunFileError::damaged},
-    {"the footer's score changed", [](RunBytes& b) { b[b.size() - 28] ^= 0x10; }, RunFileError::damaged},
+    {"the footer's score changed", [](RunBytes& b) { b[b.size() - 28] ^= 0x10; },
+     RunFileError::damaged},
     {"cut short", [](RunBytes& b) { b.resize(b.size() - 5); }, RunFileError::damaged},
     {"cut to its magic", [](RunBytes& b) { b.resize(10); }, RunFileError::damaged},
     {"one byte added", [](RunBytes& b) { b.push_back(0); }, RunFileError::damaged},
-    {"a newer format", [](RunBytes& b) { b[8] = 2; crc_renew(b); }, RunFileError::newer_version},
+    {"a newer format",
+     [](RunBytes& b) {
+       b[8] = 2;
+       crc_renew(b);
+     },
+     RunFileError::newer_version},
     {"a far newer format", [](RunBytes& b) { b[9] = 1; }, RunFileError::newer_version},
-    {"format 0", [](RunBytes& b) { b[8] = 0; crc_renew(b); }, RunFileError::unknown_version},
-    {"another kind of file", [](RunBytes& b) { std::memcpy(b.data(), "\x89PNG\r\n\x1a\n", 8); }, RunFileError::foreign},
+    {"format 0",
+     [](RunBytes& b) {
+       b[8] = 0;
+       crc_renew(b);
+     },
+     RunFileError::unknown_version},
+    {"another kind of file", [](RunBytes& b) { std::memcpy(b.data(), "\x89PNG\r\n\x1a\n", 8); },
+     RunFileError::foreign},
     {"empty", [](RunBytes& b) { b.clear(); }, RunFileError::foreign},
-    {"frames in the footer beyond the checks", [](RunBytes& b) { b[b.size() - 16] += 1; crc_renew(b); }, RunFileError::damaged},
-    {"no frames", [](RunBytes& b) { std::memset(&b[b.size() - 16], 0, 4); crc_renew(b); }, RunFileError::damaged},
+    {"frames in the footer beyond the checks",
+     [](RunBytes& b) {
+       b[b.size() - 16] += 1;
+       crc_renew(b);
+     },
+     RunFileError::damaged},
+    {"no frames",
+     [](RunBytes& b) {
+       std::memset(&b[b.size() - 16], 0, 4);
+       crc_renew(b);
+     },
+     RunFileError::damaged},
 };
 
 TEST(RunFile, RefusesEveryBadFileWithItsReason) {
@@ -116,7 +141,8 @@ TEST(RunFile, RefusesEveryBadFileWithItsReason) {
 
 TEST(RunFile, RefusalsSayWhy) {
   EXPECT_NE(run_file_error_text(RunFileError::newer_version).find("newer"), std::string::npos);
-  EXPECT_NE(run_file_error_text(RunFileError::foreign).find("not a Zuvo run file"), std::string::npos);
+  EXPECT_NE(run_file_error_text(RunFileError::foreign).find("not a Zuvo run file"),
+            std::string::npos);
   EXPECT_NE(run_file_error_text(RunFileError::damaged).find("damaged"), std::string::npos);
 }
 

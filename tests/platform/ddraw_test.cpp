@@ -275,15 +275,19 @@ TEST_F(DirectDrawTest, SurfaceSidesUpTo16384) {
     DWORD width, height;
     HRESULT result;
   };
-  const Case cases[] = {{16384, 1, DD_OK}, {1, 16384, DD_OK}, {16385, 1, DDERR_INVALIDPARAMS},
-                        {1, 16385, DDERR_INVALIDPARAMS}, {32767, 1, DDERR_INVALIDPARAMS}};
+  const Case cases[] = {{16384, 1, DD_OK},
+                        {1, 16384, DD_OK},
+                        {16385, 1, DDERR_INVALIDPARAMS},
+                        {1, 16385, DDERR_INVALIDPARAMS},
+                        {32767, 1, DDERR_INVALIDPARAMS}};
   for (const Case& c : cases) {
     DDSURFACEDESC2 desc{};
     desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
     desc.dwWidth = c.width;
     desc.dwHeight = c.height;
     IDirectDrawSurface7* made = nullptr;
-    EXPECT_EQ(directdraw->CreateSurface(&desc, &made, nullptr), c.result) << c.width << " x " << c.height;
+    EXPECT_EQ(directdraw->CreateSurface(&desc, &made, nullptr), c.result)
+        << c.width << " x " << c.height;
     if (made) made->Release();
   }
 }

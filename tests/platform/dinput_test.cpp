@@ -42,7 +42,8 @@ class DirectInputTest : public testing::Test {
         GetProcAddress(LoadLibraryA("DINPUT.DLL"), "DirectInputCreateEx"));
     ASSERT_NE(create, nullptr);
     void* object = nullptr;
-    ASSERT_EQ(create(GetModuleHandleA(nullptr), 0x0700, IID_IDirectInput7A, &object, nullptr), DI_OK);
+    ASSERT_EQ(create(GetModuleHandleA(nullptr), 0x0700, IID_IDirectInput7A, &object, nullptr),
+              DI_OK);
     input = static_cast<IDirectInput7A*>(object);
   }
   void TearDown() override {
@@ -61,13 +62,14 @@ class DirectInputTest : public testing::Test {
     return created;
   }
   IDirectInputDevice7* keyboard() {
-    IDirectInputDevice7* made =
-        device(GUID_SysKeyboard, c_dfDIKeyboard, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY);
+    IDirectInputDevice7* made = device(GUID_SysKeyboard, c_dfDIKeyboard,
+                                       DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY);
     EXPECT_EQ(made->Acquire(), DI_OK);
     return made;
   }
   IDirectInputDevice7* mouse(DWORD buffer_size = 24) {
-    IDirectInputDevice7* made = device(GUID_SysMouse, c_dfDIMouse, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+    IDirectInputDevice7* made =
+        device(GUID_SysMouse, c_dfDIMouse, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
     DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, buffer_size};
     EXPECT_EQ(made->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
     EXPECT_EQ(made->Acquire(), DI_OK);
@@ -101,22 +103,28 @@ TEST_F(DirectInputTest, CreationRefusesWhatItDoesNotOffer) {
   EXPECT_EQ(DirectInputCreateEx(instance, 0x0800, IID_IDirectInput7A, &object, nullptr),
             DIERR_OLDDIRECTINPUTVERSION);
   EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, GUID_SysMouse, &object, nullptr), DIERR_NOINTERFACE);
+  EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, GUID_SysMouse, &object, nullptr),
+            DIERR_NOINTERFACE);
   fault_fail_next(FaultKey::dinput_create, 1);
-  EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, &object, nullptr), DIERR_GENERIC);
+  EXPECT_EQ(DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, &object, nullptr),
+            DIERR_GENERIC);
   EXPECT_EQ(object, nullptr);
 
   void* made = reinterpret_cast<void*>(1);
-  EXPECT_EQ(input->CreateDeviceEx(GUID_Key, IID_IDirectInputDevice7A, &made, nullptr), DIERR_DEVICENOTREG);
-  EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInput7A, &made, nullptr), DIERR_NOINTERFACE);
+  EXPECT_EQ(input->CreateDeviceEx(GUID_Key, IID_IDirectInputDevice7A, &made, nullptr),
+            DIERR_DEVICENOTREG);
+  EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInput7A, &made, nullptr),
+            DIERR_NOINTERFACE);
   fault_fail_next(FaultKey::dinput_create_device, 1);
-  EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, &made, nullptr), DIERR_GENERIC);
+  EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, &made, nullptr),
+            DIERR_GENERIC);
   EXPECT_EQ(made, nullptr);
 }
 
 TEST_F(DirectInputTest, OnlyTheDevicesOwnFormatIsAcceptedAndNeededForAcquire) {
   void* made = nullptr;
-  ASSERT_EQ(input->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, &made, nullptr), DI_OK);
+  ASSERT_EQ(input->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, &made, nullptr),
+            DI_OK);
   auto* keys = static_cast<IDirectInputDevice7*>(made);
   devices.push_back(keys);
   EXPECT_EQ(keys->Acquire(), DIERR_INVALIDPARAM);
@@ -125,14 +133,17 @@ TEST_F(DirectInputTest, OnlyTheDevicesOwnFormatIsAcceptedAndNeededForAcquire) {
   // A format built at run time with the standard content is the standard format.
   std::vector<DIOBJECTDATAFORMAT> objects(256);
   for (DWORD i = 0; i < 256; ++i) objects[i] = {&GUID_Key, i, 0x8000000Cu + i * 256, 0};
-  DIDATAFORMAT built{sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256, 256, objects.data()};
+  DIDATAFORMAT built{sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256, 256,
+                     objects.data()};
   EXPECT_EQ(keys->SetDataFormat(&built), DI_OK);
   objects[7].dwOfs = 8;
   EXPECT_EQ(keys->SetDataFormat(&built), DIERR_INVALIDPARAM);
 
-  EXPECT_EQ(keys->SetCooperativeLevel(some_window, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+  EXPECT_EQ(keys->SetCooperativeLevel(some_window,
+                                      DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
             DIERR_INVALIDPARAM);
-  EXPECT_EQ(keys->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM);
+  EXPECT_EQ(keys->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+            DIERR_INVALIDPARAM);
   EXPECT_EQ(keys->Acquire(), DI_OK);
   EXPECT_EQ(keys->Acquire(), DI_NOEFFECT);
   EXPECT_EQ(keys->SetDataFormat(&c_dfDIKeyboard), DIERR_ACQUIRED);
@@ -356,9 +367,10 @@ TEST_F(DirectInputTest, DeviceCallsFailOnDemand) {
                              FaultKey::dinput_acquire, FaultKey::dinput_set_data_format}) {
     fault_fail_next(operation, 1);
     DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 24};
-    const HRESULT results[] = {pointer->SetCooperativeLevel(some_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND),
-                               pointer->SetProperty(DIPROP_BUFFERSIZE, &size.diph),
-                               pointer->SetDataFormat(&c_dfDIMouse), pointer->Acquire()};
+    const HRESULT results[] = {
+        pointer->SetCooperativeLevel(some_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND),
+        pointer->SetProperty(DIPROP_BUFFERSIZE, &size.diph), pointer->SetDataFormat(&c_dfDIMouse),
+        pointer->Acquire()};
     EXPECT_EQ(std::count(std::begin(results), std::end(results), DIERR_GENERIC), 1)
         << fault_key_name(operation);
     pointer->Unacquire();

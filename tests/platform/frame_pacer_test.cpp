@@ -23,9 +23,9 @@ constexpr std::int64_t blanks(std::int64_t n) { return n * FramePacer::second / 
 class FakeDisplay final : public PresentSteps {
  public:
   struct Model {
-    std::int64_t period = 0;    // 0: the push ignores the blank
-    std::int64_t cost = 0;      // the push's own work, before any blank it waits for
-    int every = 1;              // the push catches only every n-th blank (a throttled window)
+    std::int64_t period = 0;     // 0: the push ignores the blank
+    std::int64_t cost = 0;       // the push's own work, before any blank it waits for
+    int every = 1;               // the push catches only every n-th blank (a throttled window)
     std::int64_t oversleep = 0;  // how late each wake-up comes
   };
   enum class Step { read, draw, push, wait };
@@ -102,7 +102,8 @@ TEST_P(PresentOrderTest, WaitsBeforeTheReadAndPushesAsSoonAsDrawn) {
     if (n >= settled) {
       EXPECT_LE(out - at[0].at, c.read_to_out) << c.what << ": input read early, frame " << n;
       const std::int64_t blank = c.display.period ? c.display.period : frame;
-      EXPECT_LE(std::abs(out - last_out - blank), 1) << c.what << ": the cadence broke, frame " << n;
+      EXPECT_LE(std::abs(out - last_out - blank), 1)
+          << c.what << ": the cadence broke, frame " << n;
     }
     last_out = out;
   }
@@ -114,13 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"clock, a light frame", false, {}, 2 * ms, 2 * ms},
         OrderCase{"clock, a heavy frame", false, {}, 14 * ms, 14 * ms},
         OrderCase{"clock, every wake-up 3 ms late", false, {.oversleep = 3 * ms}, 2 * ms, 2 * ms},
-        OrderCase{"vsync 60 Hz, a light frame", true, {.period = frame}, 2 * ms,
+        OrderCase{"vsync 60 Hz, a light frame",
+                  true,
+                  {.period = frame},
+                  2 * ms,
                   2 * ms + FramePacer::margin_spare + ms / 2},
-        OrderCase{"vsync 60 Hz, a heavy frame", true, {.period = frame}, 10 * ms,
+        OrderCase{"vsync 60 Hz, a heavy frame",
+                  true,
+                  {.period = frame},
+                  10 * ms,
                   10 * ms + FramePacer::margin_spare + ms / 2},
-        OrderCase{"vsync 60 Hz, wake-ups 1 ms late", true, {.period = frame, .oversleep = ms},
-                  2 * ms, 3 * ms + FramePacer::margin_spare + ms / 2},
-        OrderCase{"vsync 59.94 Hz", true, {.period = 16'683'350}, 2 * ms,
+        OrderCase{"vsync 60 Hz, wake-ups 1 ms late",
+                  true,
+                  {.period = frame, .oversleep = ms},
+                  2 * ms,
+                  3 * ms + FramePacer::margin_spare + ms / 2},
+        OrderCase{"vsync 59.94 Hz",
+                  true,
+                  {.period = 16'683'350},
+                  2 * ms,
                   2 * ms + FramePacer::margin_spare + ms / 2}));
 
 // A push that needs 2 ms of the driver's own before it can catch a blank misses one while
@@ -209,9 +222,11 @@ TEST(FramePacerTest, VsyncAfterAPauseStaysTrustedAndAFailedCheckHandsOverToTheCl
   std::int64_t now = 0;
   for (int n = 0; n < 10; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
   now += 5'000 * ms;  // the game waited in the background
-  for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
+  for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame)
+    ASSERT_TRUE(pacer.presented(now));
   now += 200 * ms;  // loading between screens, in the middle of a run
-  for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame) ASSERT_TRUE(pacer.presented(now));
+  for (int n = 0; n < 3 * FramePacer::vsync_run; ++n, now += frame)
+    ASSERT_TRUE(pacer.presented(now));
 
   pacer.start(true);
   for (int n = 0; n <= FramePacer::vsync_run; ++n) {

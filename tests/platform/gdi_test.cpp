@@ -61,8 +61,12 @@ TEST_F(GdiTest, Rop2ModesCombinePenAndPixel) {
   struct {
     int rop2;
     std::uint32_t expected;
-  } cases[] = {{R2_COPYPEN, 0xFF0000}, {R2_NOT, background ^ 0xFFFFFF}, {R2_XORPEN, background ^ 0xFF0000},
-               {R2_BLACK, 0}, {R2_WHITE, 0xFFFFFF}, {R2_NOP, background}};
+  } cases[] = {{R2_COPYPEN, 0xFF0000},
+               {R2_NOT, background ^ 0xFFFFFF},
+               {R2_XORPEN, background ^ 0xFF0000},
+               {R2_BLACK, 0},
+               {R2_WHITE, 0xFFFFFF},
+               {R2_NOP, background}};
   int y = 0;
   for (const auto& c : cases) {
     SetROP2(dc, c.rop2);
@@ -88,7 +92,9 @@ TEST_F(GdiTest, EllipseCoversItsBoxLessTheRightAndBottomEdges) {
   Points painted = canvas.changed();
   ASSERT_FALSE(painted.empty());
   int left = 99, right = -1, top = 99, bottom = -1;
-  for (auto [x, y] : painted) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  for (auto [x, y] : painted)
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+    bottom = std::max(bottom, y);
   EXPECT_EQ(left, 15);
   EXPECT_EQ(right, 24);
   EXPECT_EQ(top, 10);
@@ -96,7 +102,8 @@ TEST_F(GdiTest, EllipseCoversItsBoxLessTheRightAndBottomEdges) {
   EXPECT_EQ(canvas.colour(20, 15), 0x0000FFu);  // brush inside
   EXPECT_EQ(canvas.colour(15, 15), 0x00FF00u);  // pen on the outline
   EXPECT_EQ(canvas.at(15, 10), background);     // the box's corner lies outside
-  for (auto [x, y] : painted) EXPECT_TRUE(painted.count({39 - x, y}) && painted.count({x, 29 - y}));  // symmetric
+  for (auto [x, y] : painted)
+    EXPECT_TRUE(painted.count({39 - x, y}) && painted.count({x, 29 - y}));  // symmetric
 
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   Ellipse(dc, 0, 0, 10, 10);
@@ -176,7 +183,8 @@ TEST_F(GdiTest, TextWidthsAreTheFontsAdvances) {
   const struct {
     const char* text;
     int width;
-  } texts[] = {{"Start Game", 76}, {"NEW HIGH SCORE!!!", 132}, {"Floor: 42 gj", 75}, {"\x80\x85\x99", 32}};
+  } texts[] = {
+      {"Start Game", 76}, {"NEW HIGH SCORE!!!", 132}, {"Floor: 42 gj", 75}, {"\x80\x85\x99", 32}};
   for (const auto& [text, width] : texts) {
     SIZE size{};
     ASSERT_TRUE(GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size));

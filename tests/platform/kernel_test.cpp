@@ -28,8 +28,9 @@ class KernelTest : public ::testing::Test {
   void SetUp() override {
     fault_reset();
     dir_ = std::filesystem::temp_directory_path() /
-           ("zuvo_kernel_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
+           ("zuvo_kernel_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -53,10 +54,12 @@ class KernelTest : public ::testing::Test {
   }
   // Replaces `name` whole with `bytes`, as a record is saved.
   bool replace(const std::string& name, const std::string& bytes) const {
-    HANDLE file = CreateFileA(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD put = 0;
-    const bool written = file != INVALID_HANDLE_VALUE &&
-                         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    const bool written =
+        file != INVALID_HANDLE_VALUE &&
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     return CloseHandle(file) && written;
   }
 
@@ -129,9 +132,9 @@ struct OpenCase {
   const char* what;
   DWORD access;
   DWORD disposition;
-  bool exists;      // "hello" is there before the call
+  bool exists;  // "hello" is there before the call
   bool opens;
-  DWORD size;       // after opening
+  DWORD size;  // after opening
   bool can_read;
   bool can_write;
 };
@@ -181,7 +184,8 @@ TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
   EXPECT_EQ(CreateFileA(path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   fault_fail_next(FaultKey::kernel_create_file, 1);
-  EXPECT_EQ(CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
   HANDLE file = CreateFileA(path("f").c_str(), rw, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(file));
@@ -199,9 +203,11 @@ TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
 // stops the rename on Windows, so the reader closes first.)
 TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
   write_file("f", "old!");
-  HANDLE reader = CreateFileA(path("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE reader = CreateFileA(path("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  HANDLE file = CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE file =
+      CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD moved = 0;
   EXPECT_TRUE(WriteFile(file, "new bytes", 9, &moved, nullptr));
@@ -223,7 +229,9 @@ TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
 
 // Names are UTF-8, whatever letters they hold (on Windows through the wide calls).
 TEST_F(KernelTest, FileNamesWithAnyLettersWork) {
-  const std::string name = "r\xc3\xa9" "cord-\xe6\x97\xa5";  // "record" with e acute, then a Japanese letter
+  const std::string name =
+      "r\xc3\xa9"
+      "cord-\xe6\x97\xa5";  // "record" with e acute, then a Japanese letter
   // Joined as bytes: a narrow std::filesystem path is in the system's code page on Windows.
   const std::string full = path("") + name;
   for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS}) {
@@ -267,8 +275,9 @@ TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {
 TEST_F(KernelTest, ReplacingADanglingLinkWritesThroughItAsAPlainWriteWould) {
   std::filesystem::create_symlink("kept/score", path("score"));
   std::filesystem::create_directory(path("kept"));
-  EXPECT_EQ(CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(
+      CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr),
+      INVALID_HANDLE_VALUE);
   ASSERT_TRUE(replace("score", "1234Abc"));
   EXPECT_TRUE(std::filesystem::is_symlink(path("score")));
   EXPECT_EQ(read_file("kept/score"), "1234Abc");
@@ -284,17 +293,18 @@ TEST_F(KernelTest, ASaveSweepsTheTemporariesOfKilledSavesOfItsName) {
   const std::string dead = std::to_string(gone);
   const std::string self = std::to_string(getpid());
   const std::string alive = std::to_string(getppid());
-  for (const std::string& name : {"score.new-" + dead + "-0", "score.new-" + self + "-7",
-                                  "score.new-" + alive + "-0", "floor.new-" + dead + "-0",
-                                  "score.new-" + dead + "-0x", "score.new-" + dead})
+  for (const std::string& name :
+       {"score.new-" + dead + "-0", "score.new-" + self + "-7", "score.new-" + alive + "-0",
+        "floor.new-" + dead + "-0", "score.new-" + dead + "-0x", "score.new-" + dead})
     write_file(name, "old");
   // A replacement of this process still being written is no leftover.
-  HANDLE open = CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE open =
+      CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(replace("score", "1234Abc"));
-  EXPECT_EQ(names(), (std::set<std::string>{"score", "score.new-" + self + "-0", "score.new-" + alive + "-0",
-                                            "floor.new-" + dead + "-0", "score.new-" + dead + "-0x",
-                                            "score.new-" + dead}));
+  EXPECT_EQ(names(), (std::set<std::string>{"score", "score.new-" + self + "-0",
+                                            "score.new-" + alive + "-0", "floor.new-" + dead + "-0",
+                                            "score.new-" + dead + "-0x", "score.new-" + dead}));
   EXPECT_TRUE(CloseHandle(open));
   EXPECT_EQ(read_file("score"), "");
 }
@@ -309,8 +319,7 @@ TEST_F(KernelTest, OneHandleClosedTwiceAtOnceIsGivenUpOnce) {
     std::atomic<int> closed{0};
     auto close = [&] {
       ready.fetch_add(1);
-      while (ready.load() < 2) {
-      }
+      while (ready.load() < 2) {}
       if (CloseHandle(file)) closed.fetch_add(1);
     };
     std::thread first(close);

@@ -29,7 +29,7 @@ TEST_P(PictureViewTest, KeepsAspectAndSharpness) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PictureViewTest,
     ::testing::Values(ViewCase{800, 600, {0, 0, 800, 600}},
-                      ViewCase{1920, 1080, {240, 0, 1440, 1080}},    // fits 1.8 times: fitted
+                      ViewCase{1920, 1080, {240, 0, 1440, 1080}},  // fits 1.8 times: fitted
                       ViewCase{1024, 768, {0, 0, 1024, 768}},
                       ViewCase{1600, 1200, {0, 0, 1600, 1200}},      // exactly twice
                       ViewCase{2560, 1440, {480, 120, 1600, 1200}},  // twice, with bars
@@ -75,7 +75,8 @@ TEST_P(PicturePointTest, PixelGivenIsThePixelShownThere) {
 TEST_P(PicturePointTest, WindowPointOfEachPixelGivesThatPixelBack) {
   const WindowSize& w = GetParam().window;
   const PictureView view = picture_view(w.pixels_width, w.pixels_height, 800, 600);
-  if (view.width * w.points_width < 800 * w.pixels_width) GTEST_SKIP() << "points larger than pixels";
+  if (view.width * w.points_width < 800 * w.pixels_width)
+    GTEST_SKIP() << "points larger than pixels";
   for (int x = 0; x < 800; ++x) {
     const PicturePoint point = window_point(x, 599 - x % 600, w, 800, 600);
     const PicturePoint back = picture_point(point.x, point.y, w, 800, 600);
@@ -87,21 +88,33 @@ TEST_P(PicturePointTest, WindowPointOfEachPixelGivesThatPixelBack) {
 INSTANTIATE_TEST_SUITE_P(
     Scales, PicturePointTest,
     ::testing::Values(
-        PointCase{"Same", {800, 600, 800, 600},
+        PointCase{"Same",
+                  {800, 600, 800, 600},
                   {{{0, 0}, {0, 0}}, {{400, 300}, {400, 300}}, {{799, 599}, {799, 599}}}},
-        PointCase{"Twice", {1600, 1200, 1600, 1200},
-                  {{{1, 1}, {0, 0}}, {{2, 3}, {1, 1}}, {{801, 601}, {400, 300}},
+        PointCase{"Twice",
+                  {1600, 1200, 1600, 1200},
+                  {{{1, 1}, {0, 0}},
+                   {{2, 3}, {1, 1}},
+                   {{801, 601}, {400, 300}},
                    {{1599, 1199}, {799, 599}}}},
         // 1.8 times, with bars left and right: points over a bar give the edge.
-        PointCase{"FittedWithBars", {1920, 1080, 1920, 1080},
-                  {{{0, 0}, {0, 0}}, {{100, 500}, {0, 278}}, {{240, 0}, {0, 0}},
-                   {{960, 540}, {400, 300}}, {{1679, 1079}, {799, 599}},
+        PointCase{"FittedWithBars",
+                  {1920, 1080, 1920, 1080},
+                  {{{0, 0}, {0, 0}},
+                   {{100, 500}, {0, 278}},
+                   {{240, 0}, {0, 0}},
+                   {{960, 540}, {400, 300}},
+                   {{1679, 1079}, {799, 599}},
                    {{1919, 1079}, {799, 599}}}},
         // A high-density screen: 1920 x 1080 points of two pixels, the picture three times.
-        PointCase{"HighDensity", {1920, 1080, 3840, 2160},
-                  {{{360, 90}, {0, 0}}, {{400, 100}, {27, 7}}, {{960, 540}, {400, 300}},
+        PointCase{"HighDensity",
+                  {1920, 1080, 3840, 2160},
+                  {{{360, 90}, {0, 0}},
+                   {{400, 100}, {27, 7}},
+                   {{960, 540}, {400, 300}},
                    {{1559, 989}, {799, 599}}}},
-        PointCase{"Smaller", {640, 480, 640, 480},
+        PointCase{"Smaller",
+                  {640, 480, 640, 480},
                   {{{0, 0}, {0, 0}}, {{320, 240}, {400, 300}}, {{639, 479}, {799, 599}}}}),
     [](const ::testing::TestParamInfo<PointCase>& info) { return info.param.name; });
 

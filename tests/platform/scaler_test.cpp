@@ -22,7 +22,8 @@ std::uint32_t reference_pixel(const ScaleCase& c, const std::vector<std::uint32_
                               int y) {
   const double u = (x + 0.5) * c.source_width / c.target_width;
   const double v = (y + 0.5) * c.source_height / c.target_height;
-  return source[static_cast<std::size_t>(static_cast<int>(v) * c.source_width + static_cast<int>(u))];
+  return source[static_cast<std::size_t>(static_cast<int>(v) * c.source_width +
+                                         static_cast<int>(u))];
 }
 
 class ScalerTest : public ::testing::TestWithParam<std::tuple<ScaleCase, ScalerKernel>> {};
@@ -55,18 +56,18 @@ TEST_P(ScalerTest, MatchesPlainNearestNeighbour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScalerTest,
-    ::testing::Combine(
-        ::testing::Values(ScaleCase{800, 600, 800, 600},     // 1:1
-                          ScaleCase{800, 600, 1600, 1200},   // twice
-                          ScaleCase{800, 600, 2400, 1800},   // three times (4K)
-                          ScaleCase{800, 600, 1440, 1080},   // 1.8: 1920 x 1080 letterboxed
-                          ScaleCase{800, 600, 1024, 768},    // 1.28
-                          ScaleCase{800, 600, 1366, 1024},   // uneven both ways
-                          ScaleCase{7, 5, 23, 17},           // odd, narrower than a vector
-                          ScaleCase{13, 3, 61, 4},           // odd, a few vector groups
-                          ScaleCase{800, 600, 640, 480},     // smaller than the picture
-                          ScaleCase{800, 600, 1, 1}),
-        ::testing::Values(ScalerKernel::best, ScalerKernel::portable)));
+    ::testing::Combine(::testing::Values(ScaleCase{800, 600, 800, 600},    // 1:1
+                                         ScaleCase{800, 600, 1600, 1200},  // twice
+                                         ScaleCase{800, 600, 2400, 1800},  // three times (4K)
+                                         ScaleCase{800, 600, 1440,
+                                                   1080},  // 1.8: 1920 x 1080 letterboxed
+                                         ScaleCase{800, 600, 1024, 768},   // 1.28
+                                         ScaleCase{800, 600, 1366, 1024},  // uneven both ways
+                                         ScaleCase{7, 5, 23, 17},  // odd, narrower than a vector
+                                         ScaleCase{13, 3, 61, 4},  // odd, a few vector groups
+                                         ScaleCase{800, 600, 640, 480},  // smaller than the picture
+                                         ScaleCase{800, 600, 1, 1}),
+                       ::testing::Values(ScalerKernel::best, ScalerKernel::portable)));
 
 TEST(ScalerPlanTest, EmptySizesGiveAnEmptyPlanThatDrawsNothing) {
   const ScalerPlan plan = scaler_plan(800, 600, 0, 600);

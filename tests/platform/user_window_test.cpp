@@ -29,12 +29,9 @@ TEST(UserWindowTest, ShowingActivatesAndHidingTheActiveWindowDeactivates) {
     std::vector<WPARAM> sent;
   };
   const Step steps[] = {
-      {"hiding a hidden window", SW_HIDE, {}},
-      {"showing", SW_SHOWMAXIMIZED, {WA_ACTIVE}},
-      {"showing again", SW_SHOWMAXIMIZED, {}},
-      {"hiding the active window", SW_HIDE, {WA_INACTIVE}},
-      {"hiding it again", SW_HIDE, {}},
-      {"showing it again", SW_SHOWMAXIMIZED, {WA_ACTIVE}},
+      {"hiding a hidden window", SW_HIDE, {}}, {"showing", SW_SHOWMAXIMIZED, {WA_ACTIVE}},
+      {"showing again", SW_SHOWMAXIMIZED, {}}, {"hiding the active window", SW_HIDE, {WA_INACTIVE}},
+      {"hiding it again", SW_HIDE, {}},        {"showing it again", SW_SHOWMAXIMIZED, {WA_ACTIVE}},
   };
   for (const Step& step : steps) {
     activations.clear();

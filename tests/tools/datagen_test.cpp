@@ -35,7 +35,9 @@ Bytes read_file(const std::string& path) {
 std::uint32_t u32(const Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t u16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+std::uint16_t u16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 struct Rgb {
   int r, g, b;
@@ -65,7 +67,9 @@ Bmp decode_bmp(const Bytes& f) {
     return Rgb{f.at(at + 2), f.at(at + 1), f.at(at)};
   };
   bmp.pixels.assign(static_cast<std::size_t>(bmp.width) * bmp.height, Rgb{-1, -1, -1});
-  auto put = [&](int x, int file_row, Rgb c) { bmp.pixels.at(static_cast<std::size_t>(bmp.height - 1 - file_row) * bmp.width + x) = c; };
+  auto put = [&](int x, int file_row, Rgb c) {
+    bmp.pixels.at(static_cast<std::size_t>(bmp.height - 1 - file_row) * bmp.width + x) = c;
+  };
   if (bmp.compression == 1) {
     int x = 0, row = 0;
     for (std::size_t at = data; at + 1 < f.size();) {
@@ -119,19 +123,30 @@ struct PictureCase {
 // top; floors about 100 x 20 placed up to x 700; lava at least 900 wide reaching the
 // screen's foot from y 550 (and 560); full screens 800 x 600; the marker inside the button.
 const PictureCase kPictures[] = {
-    {sprite_figure_left, 55, 65, 108, 120},   {sprite_landing_shape, 55, 65, 4, 16},
-    {2, 90, 110, 15, 25},                     {3, 90, 110, 15, 25},
-    {4, 90, 110, 15, 25},                     {5, 90, 110, 15, 25},
-    {6, 90, 110, 15, 25},                     {7, 90, 110, 15, 25},
-    {8, 90, 110, 15, 25},                     {9, 90, 110, 15, 25},
-    {10, 90, 110, 15, 25},                    {11, 90, 110, 15, 25},
-    {sprite_lava_front, 900, 1024, 50, 64},   {sprite_figure_diving, 55, 65, 108, 120},
-    {sprite_lava_back, 900, 1024, 40, 64},    {sprite_backdrop, 800, 800, 600, 600},
-    {sprite_pointer, 1, 4, 1, 4},             {sprite_marker, 10, 60, 10, 50},
-    {sprite_button, 200, 240, 50, 70},        {sprite_menu_background, 800, 800, 600, 600},
+    {sprite_figure_left, 55, 65, 108, 120},
+    {sprite_landing_shape, 55, 65, 4, 16},
+    {2, 90, 110, 15, 25},
+    {3, 90, 110, 15, 25},
+    {4, 90, 110, 15, 25},
+    {5, 90, 110, 15, 25},
+    {6, 90, 110, 15, 25},
+    {7, 90, 110, 15, 25},
+    {8, 90, 110, 15, 25},
+    {9, 90, 110, 15, 25},
+    {10, 90, 110, 15, 25},
+    {11, 90, 110, 15, 25},
+    {sprite_lava_front, 900, 1024, 50, 64},
+    {sprite_figure_diving, 55, 65, 108, 120},
+    {sprite_lava_back, 900, 1024, 40, 64},
+    {sprite_backdrop, 800, 800, 600, 600},
+    {sprite_pointer, 1, 4, 1, 4},
+    {sprite_marker, 10, 60, 10, 50},
+    {sprite_button, 200, 240, 50, 70},
+    {sprite_menu_background, 800, 800, 600, 600},
     {sprite_credits_background, 800, 800, 600, 600},
     {sprite_records_background, 800, 800, 600, 600},
-    {sprite_figure_up_right, 55, 65, 108, 120}, {sprite_figure_up_left, 55, 65, 108, 120},
+    {sprite_figure_up_right, 55, 65, 108, 120},
+    {sprite_figure_up_left, 55, 65, 108, 120},
     {sprite_figure_right, 55, 65, 108, 120},
 };
 static_assert(std::size(kPictures) == picture_count, "a size for every picture");
@@ -153,7 +168,8 @@ TEST(DataPictures, EveryFileIsAWellFormedBottomUpBmpOfItsSize) {
     EXPECT_LE(bmp.width, c.max_w);
     EXPECT_GE(bmp.height, c.min_h);
     EXPECT_LE(bmp.height, c.max_h);
-    bool covered = std::none_of(bmp.pixels.begin(), bmp.pixels.end(), [](Rgb p) { return p.r < 0; });
+    bool covered =
+        std::none_of(bmp.pixels.begin(), bmp.pixels.end(), [](Rgb p) { return p.r < 0; });
     EXPECT_TRUE(covered) << "pixels left unwritten";
     long keyed = std::count(bmp.pixels.begin(), bmp.pixels.end(), kKey);
     if (c.keyed()) {
@@ -170,7 +186,8 @@ TEST(DataPictures, TheGamesDecoderReadsEveryPictureAsDrawn) {
     SCOPED_TRACE(c.file());
     Bytes f = read_file(kDataDir + "/" + c.file());
     Bmp expected = decode_bmp(f);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected.width) * expected.height * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected.width) * expected.height *
+                                     4);
     BmpTarget target{pixels.data(), expected.width, expected.height, expected.width * 4, 32, 0};
     ASSERT_TRUE(bmp_decode(f, target));
     for (int y = 0; y < expected.height; ++y)
@@ -187,7 +204,8 @@ TEST(DataPictures, UseEveryMainBmpVariant) {
     Bmp bmp = load(c.file());
     variants.insert({bmp.bits, bmp.compression});
   }
-  for (auto v : {std::pair{24, 0}, {32, 0}, {8, 0}, {8, 1}}) EXPECT_TRUE(variants.count(v)) << v.first << "/" << v.second;
+  for (auto v : {std::pair{24, 0}, {32, 0}, {8, 0}, {8, 1}})
+    EXPECT_TRUE(variants.count(v)) << v.first << "/" << v.second;
 }
 
 // The variant each file is written in is the one the game's list gives it.
@@ -201,8 +219,9 @@ TEST(DataPictures, EachFileHoldsTheVariantItIsListedWith) {
                                   {PictureFormat::pal8, 8, 0},   {PictureFormat::rle8, 8, 1}};
   for (const PictureAsset& picture : game_pictures) {
     SCOPED_TRACE(picture.file);
-    const Variant* listed = std::find_if(std::begin(variants), std::end(variants),
-                                         [&](const Variant& v) { return v.format == picture.format; });
+    const Variant* listed =
+        std::find_if(std::begin(variants), std::end(variants),
+                     [&](const Variant& v) { return v.format == picture.format; });
     ASSERT_NE(listed, std::end(variants));
     Bmp bmp = load(picture.number);
     EXPECT_EQ(bmp.bits, listed->bits);
@@ -231,7 +250,8 @@ TEST(DataPictures, FiguresStandOnTheLandingShape) {
   Bmp footprint = load(sprite_landing_shape);
   int foot_left = footprint.width, foot_right = -1;
   for (int x = 0; x < footprint.width; ++x)
-    if (footprint.opaque(x, 0)) foot_left = std::min(foot_left, x), foot_right = std::max(foot_right, x);
+    if (footprint.opaque(x, 0))
+      foot_left = std::min(foot_left, x), foot_right = std::max(foot_right, x);
   ASSERT_GE(foot_right, foot_left) << "the footprint's top row must be opaque";
   for (int figure : {sprite_figure_left, sprite_figure_right, sprite_figure_up_right,
                      sprite_figure_up_left, sprite_figure_diving}) {
@@ -241,7 +261,8 @@ TEST(DataPictures, FiguresStandOnTheLandingShape) {
     EXPECT_GE(sole, 104);
     EXPECT_LE(sole, 112);
     for (int x = 0; x < fig.width; ++x) {
-      EXPECT_FALSE(fig.opaque(x, 0) || fig.opaque(x, fig.height - 1)) << "touches the top or bottom edge";
+      EXPECT_FALSE(fig.opaque(x, 0) || fig.opaque(x, fig.height - 1))
+          << "touches the top or bottom edge";
       if (fig.opaque(x, sole - 1)) {
         EXPECT_GE(x, foot_left);
         EXPECT_LE(x, foot_right);
@@ -257,11 +278,13 @@ TEST(DataPictures, FloorLooksAreSolidSlabsAndAllDiffer) {
     Bmp floor = load(look);
     long opaque = floor.pixels.size() - std::count(floor.pixels.begin(), floor.pixels.end(), kKey);
     EXPECT_GT(opaque, static_cast<long>(floor.pixels.size() * 9 / 10));
-    for (int x = 5; x < floor.width - 5; ++x) ASSERT_TRUE(floor.opaque(x, 0)) << "top edge must be landable";
+    for (int x = 5; x < floor.width - 5; ++x)
+      ASSERT_TRUE(floor.opaque(x, 0)) << "top edge must be landable";
     looks.push_back(floor.pixels);
   }
   for (std::size_t i = 0; i < looks.size(); ++i)
-    for (std::size_t j = i + 1; j < looks.size(); ++j) EXPECT_NE(looks[i], looks[j]) << i << " " << j;
+    for (std::size_t j = i + 1; j < looks.size(); ++j)
+      EXPECT_NE(looks[i], looks[j]) << i << " " << j;
 }
 
 TEST(DataPictures, LavaHasAWavySurfaceAndReachesTheScreenFoot) {
@@ -308,7 +331,8 @@ TEST(DataPictures, TextAreasAreLightForBlackText) {
   Bmp menu = load(sprite_menu_background);
   EXPECT_GT(mean_luminance(menu, 0, 577, 800, 600), 190);  // the hint line at y 580
   Bmp records = load(sprite_records_background);
-  EXPECT_GT(mean_luminance(records, 375, 255, 720, 420), 200);  // records written at x 380, y 260-415
+  EXPECT_GT(mean_luminance(records, 375, 255, 720, 420),
+            200);  // records written at x 380, y 260-415
 }
 
 // 16-bit PCM WAV: the header laid out as the game's loader expects, and the samples.
@@ -334,7 +358,8 @@ Wav load_wav(const std::string& file) {
   EXPECT_EQ(std::string(f.begin() + at, f.begin() + at + 4), "data");
   std::size_t bytes = u32(f, at + 4);
   EXPECT_EQ(at + 8 + bytes, f.size());
-  for (std::size_t i = 0; i + 1 < bytes; i += 2) w.samples.push_back(static_cast<std::int16_t>(u16(f, at + 8 + i)));
+  for (std::size_t i = 0; i + 1 < bytes; i += 2)
+    w.samples.push_back(static_cast<std::int16_t>(u16(f, at + 8 + i)));
   return w;
 }
 
@@ -367,7 +392,8 @@ TEST(DataSounds, FormatsLengthsAndLevels) {
   struct Case {
     int sound;
     double min_s, max_s, min_db, max_db;
-  } cases[] = {{sound_bounce, 0.1, 0.25, -9, -1}, {sound_fall, 0.8, 1.3, -9, -1},
+  } cases[] = {{sound_bounce, 0.1, 0.25, -9, -1},
+               {sound_fall, 0.8, 1.3, -9, -1},
                {sound_music, 20, 40, -7, -5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(game_sounds[c.sound].file);
@@ -390,8 +416,10 @@ TEST(DataSounds, EffectsStartAndEndSilentAndGlideTheRightWay) {
     EXPECT_LT(std::abs(w->samples.back()), 330);
   }
   std::size_t b = bounce.samples.size(), f = fall.samples.size();
-  EXPECT_GT(zero_crossings(bounce, b * 2 / 3, b), zero_crossings(bounce, 0, b / 3)) << "the bounce rises";
-  EXPECT_LT(zero_crossings(fall, f * 2 / 3, f), zero_crossings(fall, 0, f / 3)) << "the fall descends";
+  EXPECT_GT(zero_crossings(bounce, b * 2 / 3, b), zero_crossings(bounce, 0, b / 3))
+      << "the bounce rises";
+  EXPECT_LT(zero_crossings(fall, f * 2 / 3, f), zero_crossings(fall, 0, f / 3))
+      << "the fall descends";
 }
 
 // Looping jumps from the last sample to the first; that step must look like any other
@@ -404,7 +432,8 @@ TEST(DataSounds, MusicLoopsWithoutAClick) {
   for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
   int seam = std::abs(s.front() - s.back());
   int nearby = 0;
-  for (std::size_t i = 0; i < 64; ++i) nearby = std::max({nearby, steps[i], steps[steps.size() - 1 - i]});
+  for (std::size_t i = 0; i < 64; ++i)
+    nearby = std::max({nearby, steps[i], steps[steps.size() - 1 - i]});
   std::sort(steps.begin(), steps.end());
   EXPECT_LE(seam, nearby);
   EXPECT_LE(seam, steps[steps.size() * 99 / 100]);
@@ -426,7 +455,9 @@ TEST(DataIcons, EachSizeIsTheFigureOnATransparentSquare) {
     image.format = PNG_FORMAT_RGBA;
     Bytes rgba(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
-    auto alpha = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3]; };
+    auto alpha = [&](int x, int y) {
+      return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
+    };
     int top = size, bottom = -1, soft = 0;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
@@ -455,8 +486,8 @@ TEST(DataIcons, WindowsIconHoldsEachSizesPicture) {
   EXPECT_EQ(u16(0), 0);
   EXPECT_EQ(u16(2), 1);
   const std::vector<std::pair<int, std::string>> sizes = {
-      {16, "windows/zuvo-16.png"}, {24, "windows/zuvo-24.png"},
-      {32, "windows/zuvo-32.png"}, {48, "hicolor/48x48/apps/zuvo.png"},
+      {16, "windows/zuvo-16.png"},         {24, "windows/zuvo-24.png"},
+      {32, "windows/zuvo-32.png"},         {48, "hicolor/48x48/apps/zuvo.png"},
       {64, "hicolor/64x64/apps/zuvo.png"}, {256, "hicolor/256x256/apps/zuvo.png"}};
   ASSERT_EQ(u16(4), static_cast<int>(sizes.size()));
   for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -477,13 +508,15 @@ TEST(DataGenerator, GeneratingAgainGivesTheSameBytes) {
   namespace fs = std::filesystem;
   fs::path again = fs::temp_directory_path() / ("zuvo-datagen-" + std::to_string(::getpid()));
   fs::create_directories(again);
-  std::string command = std::string(ZUVO_BINARY_DIR "/tools/datagen/zuvo_datagen ") + again.string();
+  std::string command =
+      std::string(ZUVO_BINARY_DIR "/tools/datagen/zuvo_datagen ") + again.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   int files = 0;
   for (const auto& entry : fs::directory_iterator(again)) {
     ++files;
     SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(read_file(entry.path().string()), read_file(kDataDir + "/" + entry.path().filename().string()));
+    EXPECT_EQ(read_file(entry.path().string()),
+              read_file(kDataDir + "/" + entry.path().filename().string()));
   }
   EXPECT_EQ(files, 28);
   fs::remove_all(again);

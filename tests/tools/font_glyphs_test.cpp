@@ -17,12 +17,15 @@ namespace {
 // Windows-1252's characters of bytes 0x80 to 0x9F; the five it leaves unassigned are the
 // C1 controls of the same numbers.
 constexpr std::string_view windows_1252_high[32] = {
-    "€", "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008D", "Ž", "\u008F",
-    "\u0090", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009D", "ž", "Ÿ"};
+    "€", "\u0081", "‚",      "ƒ", "„",      "…",      "†", "‡",      "ˆ", "‰", "Š",
+    "‹", "Œ",      "\u008D", "Ž", "\u008F", "\u0090", "‘", "’",      "“", "”", "•",
+    "–", "—",      "˜",      "™", "š",      "›",      "œ", "\u009D", "ž", "Ÿ"};
 
 // The code point of a character of two or three UTF-8 bytes.
 FT_ULong utf8_code_point(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<FT_ULong>(static_cast<unsigned char>(text[i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<FT_ULong>(static_cast<unsigned char>(text[i]));
+  };
   if (text.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
   return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
 }

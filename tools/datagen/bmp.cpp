@@ -62,8 +62,10 @@ Bytes indexed_rows(const std::vector<std::uint8_t>& idx, int w, int h, int bits)
     std::size_t start = out.size();
     const std::uint8_t* row = &idx[static_cast<std::size_t>(y) * w];
     for (int x = 0; x < w; x += 8 / bits) {
-      if (bits == 8) out.push_back(row[x]);
-      else out.push_back(static_cast<std::uint8_t>(row[x] << 4 | (x + 1 < w ? row[x + 1] : 0)));
+      if (bits == 8)
+        out.push_back(row[x]);
+      else
+        out.push_back(static_cast<std::uint8_t>(row[x] << 4 | (x + 1 < w ? row[x + 1] : 0)));
     }
     pad_row(out, start);
   }

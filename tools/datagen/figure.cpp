@@ -25,16 +25,26 @@ void inked(Canvas& c, const Shape& s, const Shader& shader, float rim = 1.5f) {
 }
 
 void inked(Canvas& c, const Shape& s, Paint p, float rim = 1.5f) {
-  inked(c, s, [p](float, float) { return p; }, rim);
+  inked(
+      c, s, [p](float, float) { return p; }, rim);
 }
 
 void flame_tuft(Canvas& c, Motion m) {
   float lean = m == Motion::Rising ? -4.0f : 0.0f;
   float top = m == Motion::Rising ? 12.0f : 5.0f;
-  Shape tuft = polygon({{19, 38}, {17, 26}, {22 + lean, 16}, {23, 25}, {29 + lean, top}, {33, 19},
-                        {38 + lean, 12}, {39, 24}, {43, 30}, {41, 38}});
+  Shape tuft = polygon({{19, 38},
+                        {17, 26},
+                        {22 + lean, 16},
+                        {23, 25},
+                        {29 + lean, top},
+                        {33, 19},
+                        {38 + lean, 12},
+                        {39, 24},
+                        {43, 30},
+                        {41, 38}});
   inked(c, tuft, vertical(top, rgb(255, 236, 120), 36, rgb(238, 92, 26)));
-  fill(c, polygon({{25, 36}, {25, 28}, {29 + lean, top + 9}, {32, 25}, {36, 21}, {36, 36}}), rgb(255, 206, 84));
+  fill(c, polygon({{25, 36}, {25, 28}, {29 + lean, top + 9}, {32, 25}, {36, 21}, {36, 36}}),
+       rgb(255, 206, 84));
 }
 
 void arm(Canvas& c, float sx, float sy, float hx, float hy) {
@@ -70,7 +80,8 @@ void face(Canvas& c, Motion m) {
     fill(c, circle(ex + look_x, 51 + look_y, 3.4f), kInk);
     fill(c, circle(ex + look_x - 1.2f, 51 + look_y - 1.4f, 1.2f), rgb(255, 255, 255));
   }
-  for (float cx : {18.0f + shift, 43.0f + shift}) fill(c, ellipse(cx, 62, 4, 2.4f), rgb(236, 124, 112, 0.65f));
+  for (float cx : {18.0f + shift, 43.0f + shift})
+    fill(c, ellipse(cx, 62, 4, 2.4f), rgb(236, 124, 112, 0.65f));
   float mx = 30 + shift;
   if (m == Motion::Rising) {
     Shape smile = intersected(ring(ellipse(mx, 63, 6, 5), 2.2f), rect(mx - 8, 64, mx + 8, 70));

@@ -19,17 +19,21 @@ Shape slab() { return rect(1.5f, 1.5f, kW - 1.5f, kH - 1.5f, 3.5f); }
 
 // Grainy variation of a base colour.
 Shader grainy(Paint base, float strength, std::uint32_t seed, float sx = 0.35f, float sy = 0.35f) {
-  return [=](float x, float y) { return scaled(base, 1 + strength * (fractal_noise(x * sx, y * sy, seed, 3) - 0.5f)); };
+  return [=](float x, float y) {
+    return scaled(base, 1 + strength * (fractal_noise(x * sx, y * sy, seed, 3) - 0.5f));
+  };
 }
 
 // Bright top, darker middle, a reflected band and a dark foot: reads as polished metal.
 Shader metallic(Paint base, std::uint32_t seed) {
   return [=](float x, float y) {
-    static const float stops[][2] = {{0, 1.45f}, {0.18f, 1.25f}, {0.45f, 0.82f}, {0.7f, 1.08f}, {1, 0.62f}};
+    static const float stops[][2] = {
+        {0, 1.45f}, {0.18f, 1.25f}, {0.45f, 0.82f}, {0.7f, 1.08f}, {1, 0.62f}};
     float t = std::clamp((y - 1.5f) / (kH - 3), 0.0f, 1.0f), k = 1;
     for (int i = 0; i < 4; ++i)
       if (t >= stops[i][0] && t <= stops[i + 1][0])
-        k = stops[i][1] + (stops[i + 1][1] - stops[i][1]) * (t - stops[i][0]) / (stops[i + 1][0] - stops[i][0]);
+        k = stops[i][1] +
+            (stops[i + 1][1] - stops[i][1]) * (t - stops[i][0]) / (stops[i + 1][0] - stops[i][0]);
     return scaled(base, k * (1 + 0.06f * (value_noise(x * 0.5f, y * 0.1f, seed) - 0.5f)));
   };
 }
@@ -71,7 +75,8 @@ void brick(Canvas& c) {
     float y0 = row ? 10.5f : 2.0f, y1 = row ? 18.0f : 9.5f;
     for (float x = row ? -8.0f : 0.0f; x < kW; x += 16) {
       Paint tone = scaled(rgb(176, 76, 52), rng.range(0.85f, 1.1f));
-      fill(c, intersected(slab(), rect(x + 1.5f, y0, x + 15.5f, y1, 1.2f)), grainy(tone, 0.35f, 23 + row));
+      fill(c, intersected(slab(), rect(x + 1.5f, y0, x + 15.5f, y1, 1.2f)),
+           grainy(tone, 0.35f, 23 + row));
     }
   }
   bevel(c);
@@ -94,7 +99,8 @@ void iron(Canvas& c) {
   base_slab(c, metallic(rgb(96, 104, 124), 41));
   for (float x = 8; x < kW - 4; x += 7)
     fill(c, capsule(x, 8, x + 3, 12, 0.8f), rgb(60, 66, 84, 0.8f));
-  for (float x = 5; x < kW; x += 15) rivet(c, x, 4.5f, rgb(120, 128, 148)), rivet(c, x, 15.5f, rgb(120, 128, 148));
+  for (float x = 5; x < kW; x += 15)
+    rivet(c, x, 4.5f, rgb(120, 128, 148)), rivet(c, x, 15.5f, rgb(120, 128, 148));
   bevel(c, 0.6f);
 }
 
@@ -114,8 +120,10 @@ void engraved_border(Canvas& c, Paint metal) {
 }
 
 void shine(Canvas& c, float x) {
-  fill(c, intersected(slab(), polygon({{x, 1}, {x + 8, 1}, {x - 2, 19}, {x - 10, 19}})), rgb(255, 255, 255, 0.35f));
-  fill(c, intersected(slab(), polygon({{x + 11, 1}, {x + 13, 1}, {x + 3, 19}, {x + 1, 19}})), rgb(255, 255, 255, 0.3f));
+  fill(c, intersected(slab(), polygon({{x, 1}, {x + 8, 1}, {x - 2, 19}, {x - 10, 19}})),
+       rgb(255, 255, 255, 0.35f));
+  fill(c, intersected(slab(), polygon({{x + 11, 1}, {x + 13, 1}, {x + 3, 19}, {x + 1, 19}})),
+       rgb(255, 255, 255, 0.3f));
 }
 
 void silver(Canvas& c) {
@@ -146,12 +154,24 @@ void gold(Canvas& c) {
 void gem(Canvas& c, float cx, float cy, float w, float h, Paint colour) {
   float x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
   float tx0 = cx - w / 4, tx1 = cx + w / 4, ty0 = cy - h / 5, ty1 = cy + h / 5, k = 2.5f;
-  fill(c, grown(polygon({{x0 + k, y0}, {x1 - k, y0}, {x1, y0 + k}, {x1, y1 - k}, {x1 - k, y1}, {x0 + k, y1},
-                         {x0, y1 - k}, {x0, y0 + k}}), 0.8f), scaled(colour, 0.35f));
+  fill(c,
+       grown(polygon({{x0 + k, y0},
+                      {x1 - k, y0},
+                      {x1, y0 + k},
+                      {x1, y1 - k},
+                      {x1 - k, y1},
+                      {x0 + k, y1},
+                      {x0, y1 - k},
+                      {x0, y0 + k}}),
+             0.8f),
+       scaled(colour, 0.35f));
   fill(c, polygon({{x0 + k, y0}, {x1 - k, y0}, {tx1, ty0}, {tx0, ty0}}), scaled(colour, 1.15f));
-  fill(c, polygon({{x1 - k, y0}, {x1, y0 + k}, {x1, y1 - k}, {tx1, ty1}, {tx1, ty0}}), scaled(colour, 0.7f));
-  fill(c, polygon({{x1, y1 - k}, {x1 - k, y1}, {x0 + k, y1}, {tx0, ty1}, {tx1, ty1}}), scaled(colour, 0.55f));
-  fill(c, polygon({{x0, y1 - k}, {x0, y0 + k}, {x0 + k, y0}, {tx0, ty0}, {tx0, ty1}}), scaled(colour, 0.9f));
+  fill(c, polygon({{x1 - k, y0}, {x1, y0 + k}, {x1, y1 - k}, {tx1, ty1}, {tx1, ty0}}),
+       scaled(colour, 0.7f));
+  fill(c, polygon({{x1, y1 - k}, {x1 - k, y1}, {x0 + k, y1}, {tx0, ty1}, {tx1, ty1}}),
+       scaled(colour, 0.55f));
+  fill(c, polygon({{x0, y1 - k}, {x0, y0 + k}, {x0 + k, y0}, {tx0, ty0}, {tx0, ty1}}),
+       scaled(colour, 0.9f));
   fill(c, rect(tx0, ty0, tx1, ty1), mix(colour, rgb(255, 255, 255), 0.35f));
   fill(c, capsule(tx0 + 1, ty0 + 1, tx0 + 3, ty0 + 1, 0.7f), rgb(255, 255, 255, 0.9f));
 }
@@ -179,7 +199,9 @@ void diamond(Canvas& c) {
   jewelled(c, rgb(200, 208, 226), rgb(150, 214, 246), 9);
   fill(c, slab(), [](float x, float y) {
     float hue = std::fmod(x * 0.04f + y * 0.02f, 1.0f);
-    Paint glint = hue < 0.33f ? rgb(255, 180, 120) : hue < 0.66f ? rgb(150, 255, 200) : rgb(150, 180, 255);
+    Paint glint = hue < 0.33f   ? rgb(255, 180, 120)
+                  : hue < 0.66f ? rgb(150, 255, 200)
+                                : rgb(150, 180, 255);
     return with_alpha(glint, 0.18f);
   });
   sparkle(c, 14, 6, 4);
@@ -191,7 +213,8 @@ void diamond(Canvas& c) {
 
 Image floor_look(int look) {
   using Painter = void (*)(Canvas&);
-  static const Painter painters[10] = {stone, brick, wood, iron, copper, silver, gold, emerald, ruby, diamond};
+  static const Painter painters[10] = {stone,  brick, wood,    iron, copper,
+                                       silver, gold,  emerald, ruby, diamond};
   Canvas c(static_cast<int>(kW), static_cast<int>(kH));
   painters[std::clamp(look, 1, 10) - 1](c);
   return c.keyed();

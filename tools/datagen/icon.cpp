@@ -14,8 +14,8 @@ namespace {
 
 // What the rising figure covers in its art units, inked rims included.
 constexpr Box kFigure{0.5f, 10.0f, 59.5f, 110.5f};
-constexpr float kMargin = 0.03f;  // of the side on each edge
-constexpr float kSafeDiameter = 0.8f;  // of the side: what a maskable icon's mask keeps
+constexpr float kMargin = 0.03f;            // of the side on each edge
+constexpr float kSafeDiameter = 0.8f;       // of the side: what a maskable icon's mask keeps
 constexpr Paint kGround = rgb(16, 16, 20);  // the page's background
 
 // The figure centred on a size x size canvas, art scaled by `scale`.
@@ -37,7 +37,8 @@ Canvas icon(int size) {
 Canvas icon_maskable(int size) {
   float diagonal = std::hypot(kFigure.x1 - kFigure.x0, kFigure.y1 - kFigure.y0);
   Canvas canvas = figure_centred(size, size * kSafeDiameter / diagonal);
-  fill(canvas, rect(canvas.art_x(0), canvas.art_y(0), canvas.art_x(size), canvas.art_y(size)), kGround);
+  fill(canvas, rect(canvas.art_x(0), canvas.art_y(0), canvas.art_x(size), canvas.art_y(size)),
+       kGround);
   figure_paint_rising(canvas);
   return canvas;
 }

@@ -21,8 +21,8 @@ Image::Image(int w, int h, Rgb fill)
 
 Paint mix(Paint from, Paint to, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a + (to.a - from.a) * t};
 }
 
 Paint scaled(Paint p, float factor) { return {p.r * factor, p.g * factor, p.b * factor, p.a}; }
@@ -30,7 +30,12 @@ Paint scaled(Paint p, float factor) { return {p.r * factor, p.g * factor, p.b * 
 Paint with_alpha(Paint p, float a) { return {p.r, p.g, p.b, a}; }
 
 Canvas::Canvas(int w, int h, float scale, float left, float top)
-    : width_(w), height_(h), scale_(scale), left_(left), top_(top), px_(static_cast<std::size_t>(w) * h, {0, 0, 0, 0}) {}
+    : width_(w),
+      height_(h),
+      scale_(scale),
+      left_(left),
+      top_(top),
+      px_(static_cast<std::size_t>(w) * h, {0, 0, 0, 0}) {}
 
 void Canvas::blend(int x, int y, Paint p, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

@@ -35,7 +35,9 @@ struct Paint {
   float r = 0, g = 0, b = 0, a = 1;
 };
 
-constexpr Paint rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+constexpr Paint rgb(int r, int g, int b, float a = 1.0f) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 Paint mix(Paint from, Paint to, float t);
 Paint scaled(Paint p, float factor);  // brightness, alpha kept
 Paint with_alpha(Paint p, float a);

@@ -31,7 +31,8 @@ bool clear_of_key(const datagen::Picture& p) {
   return true;
 }
 
-int write_icon(datagen::Canvas (*paint)(int), const std::string& size_text, const std::string& path) {
+int write_icon(datagen::Canvas (*paint)(int), const std::string& size_text,
+               const std::string& path) {
   const int size = std::atoi(size_text.c_str());
   if (size < 16 || size > 1024) {
     std::fprintf(stderr, "datagen: icon size %s is not 16 to 1024 pixels\n", size_text.c_str());
@@ -64,7 +65,8 @@ int list_assets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--icon") return write_icon(datagen::icon, argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--icon")
+    return write_icon(datagen::icon, argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--icon-maskable") {
     return write_icon(datagen::icon_maskable, argv[2], argv[3]);
   }
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--list") return list_assets();
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
     std::fprintf(stderr,
-                 "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG | --ico ICO PNG... | --list\n",
+                 "usage: %s OUTPUT_DIR [--sheet PNG] | --icon SIZE PNG | --icon-maskable SIZE PNG "
+                 "| --ico ICO PNG... | --list\n",
                  argv[0]);
     return 2;
   }

@@ -24,24 +24,33 @@ constexpr float kStepSeconds = float(kStep) / kSampleRate;
 
 // Melody, one bar per line; NOTE:SIXTEENTHS, "-" rests.
 const char* const kMelody[kBars] = {
-    "E5:4 A5:4 G5:2 E5:2 D5:2 E5:2", "C5:4 A4:4 C5:2 D5:2 E5:4",
-    "G5:4 E5:2 G5:2 C6:4 B5:2 G5:2", "B4:2 D5:2 G5:8 -:4",
-    "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2", "F5:4 A5:4 C6:4 A5:4",
-    "G5:2 E5:2 C5:4 E5:2 G5:2 E5:2 D5:2", "D5:8 -:4 B4:2 D5:2",
-    "A5:6 G5:2 F5:4 C5:4", "B4:4 D5:4 G5:6 F5:2",
-    "E5:4 G5:4 B5:6 A5:2", "A5:8 E5:4 C5:4",
-    "F5:4 A5:4 C6:4 A5:4", "B5:4 G5:4 D5:4 B4:4",
-    "G#5:4 B5:4 E6:6 D6:2", "B5:4 G#5:4 E5:4 -:4",
+    "E5:4 A5:4 G5:2 E5:2 D5:2 E5:2",
+    "C5:4 A4:4 C5:2 D5:2 E5:4",
+    "G5:4 E5:2 G5:2 C6:4 B5:2 G5:2",
+    "B4:2 D5:2 G5:8 -:4",
+    "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2",
+    "F5:4 A5:4 C6:4 A5:4",
+    "G5:2 E5:2 C5:4 E5:2 G5:2 E5:2 D5:2",
+    "D5:8 -:4 B4:2 D5:2",
+    "A5:6 G5:2 F5:4 C5:4",
+    "B4:4 D5:4 G5:6 F5:2",
+    "E5:4 G5:4 B5:6 A5:2",
+    "A5:8 E5:4 C5:4",
+    "F5:4 A5:4 C6:4 A5:4",
+    "B5:4 G5:4 D5:4 B4:4",
+    "G#5:4 B5:4 E6:6 D6:2",
+    "B5:4 G#5:4 E5:4 -:4",
 };
 
 struct Chord {
-  int root;   // MIDI note in the bass octave
+  int root;  // MIDI note in the bass octave
   bool minor;
 };
 
 // Am F C G | Am F C G | F G Em Am | F G E E, the last E leading back into the first Am.
-const Chord kChords[kBars] = {{45, true}, {41, false}, {48, false}, {43, false}, {45, true}, {41, false},
-                              {48, false}, {43, false}, {41, false}, {43, false}, {40, true}, {45, true},
+const Chord kChords[kBars] = {{45, true},  {41, false}, {48, false}, {43, false},
+                              {45, true},  {41, false}, {48, false}, {43, false},
+                              {41, false}, {43, false}, {40, true},  {45, true},
                               {41, false}, {43, false}, {40, false}, {40, false}};
 
 int midi_of(const std::string& name) {
@@ -66,7 +75,8 @@ class Mix {
 
   // Adds the voice from the given step; the loop end wraps to its start.
   void add(int step, const std::vector<float>& voice, float gain) {
-    for (std::size_t i = 0; i < voice.size(); ++i) samples_[(step * kStep + i) % kLength] += gain * voice[i];
+    for (std::size_t i = 0; i < voice.size(); ++i)
+      samples_[(step * kStep + i) % kLength] += gain * voice[i];
   }
 
   template <class Voice>
@@ -75,7 +85,8 @@ class Mix {
   }
 
   void add_echo(const Mix& source, int delay_steps, float gain) {
-    for (int i = 0; i < kLength; ++i) samples_[(i + delay_steps * kStep) % kLength] += gain * source.samples_[i];
+    for (int i = 0; i < kLength; ++i)
+      samples_[(i + delay_steps * kStep) % kLength] += gain * source.samples_[i];
   }
 
   void add_all(const Mix& source) {
@@ -136,7 +147,9 @@ void melody(Mix& lead, Notes& notes) {
       std::size_t colon = token.find(':');
       int length = std::stoi(token.substr(colon + 1));
       if (token[0] != '-')
-        lead.add(step, notes.pulse(midi_of(token), length * kStepSeconds * 0.88f, 0.25f, 0.6f, true), 0.30f);
+        lead.add(step,
+                 notes.pulse(midi_of(token), length * kStepSeconds * 0.88f, 0.25f, 0.6f, true),
+                 0.30f);
       step += length;
     }
   }
@@ -148,7 +161,8 @@ void harmony(Mix& mix, Notes& notes) {
     const Chord c = kChords[bar];
     const int arp[4] = {0, c.minor ? 3 : 4, 7, 12};
     for (int i = 0; i < 8; ++i) {
-      mix.add(bar * 16 + 2 * i, notes.bass(c.root + bass_pattern[i], 2 * kStepSeconds * 0.75f), 0.42f);
+      mix.add(bar * 16 + 2 * i, notes.bass(c.root + bass_pattern[i], 2 * kStepSeconds * 0.75f),
+              0.42f);
     }
     for (int i = 0; i < 16; ++i)
       mix.add(bar * 16 + i, notes.pulse(c.root + 12 + arp[i % 4], 0.07f, 0.5f, 0.3f, false), 0.07f);
@@ -171,7 +185,8 @@ void drums(Mix& mix) {
         float white = rng.range(-1, 1), bright = white - 0.6f * last;
         last = white;
         float tone = std::sin(6.2831853f * 190 * t) * std::exp(-t / 0.04f);
-        return (0.7f * bright * std::exp(-t / 0.06f) + 0.5f * tone) * envelope(t, 0.001f, 1.0f, 1.0f, 0.17f, 0.03f);
+        return (0.7f * bright * std::exp(-t / 0.06f) + 0.5f * tone) *
+               envelope(t, 0.001f, 1.0f, 1.0f, 0.17f, 0.03f);
       });
     }
     if (beat_step % 2 == 0) {

@@ -10,8 +10,8 @@ class Rng {
  public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}
   std::uint64_t next();
-  float uniform();                   // [0, 1)
-  float range(float lo, float hi);   // [lo, hi)
+  float uniform();                  // [0, 1)
+  float range(float lo, float hi);  // [lo, hi)
 
  private:
   std::uint64_t state_;
@@ -22,6 +22,7 @@ class Rng {
 float value_noise(float x, float y, std::uint32_t seed, int period_x = 0, int period_y = 0);
 
 // Several octaves of value noise, in [0, 1]; periods are those of the first octave.
-float fractal_noise(float x, float y, std::uint32_t seed, int octaves, int period_x = 0, int period_y = 0);
+float fractal_noise(float x, float y, std::uint32_t seed, int octaves, int period_x = 0,
+                    int period_y = 0);
 
 }  // namespace datagen

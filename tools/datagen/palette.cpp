@@ -48,8 +48,9 @@ std::vector<Rgb> median_cut(Bucket all, int colours) {
   std::vector<Bucket> buckets{std::move(all)};
   while (static_cast<int>(buckets.size()) < colours) {
     auto score = [](const Bucket& b) { return widest(b).second; };
-    auto it = std::max_element(buckets.begin(), buckets.end(),
-                               [&](const Bucket& x, const Bucket& y) { return score(x) < score(y); });
+    auto it =
+        std::max_element(buckets.begin(), buckets.end(),
+                         [&](const Bucket& x, const Bucket& y) { return score(x) < score(y); });
     if (score(*it) <= 0) break;
     int ch = widest(*it).first;
     std::stable_sort(it->begin(), it->end(), [ch](const Entry& x, const Entry& y) {
@@ -58,7 +59,8 @@ std::vector<Rgb> median_cut(Bucket all, int colours) {
     long half = 0, total = 0;
     for (const Entry& e : *it) total += e.count;
     std::size_t cut = 0;
-    while (cut + 2 < it->size() && (half += (*it)[cut].count) < total / 2) ++cut;  // both halves keep a colour
+    while (cut + 2 < it->size() && (half += (*it)[cut].count) < total / 2)
+      ++cut;  // both halves keep a colour
     Bucket upper(it->begin() + static_cast<long>(cut) + 1, it->end());
     it->resize(cut + 1);
     buckets.push_back(std::move(upper));
@@ -74,17 +76,21 @@ Image reduced_colours(const Image& image, int colours) {
   std::map<int, long> counts;
   bool keyed = false;
   for (Rgb c : image.pixels) {
-    if (c == kMagenta) keyed = true;
-    else ++counts[c.r << 16 | c.g << 8 | c.b];
+    if (c == kMagenta)
+      keyed = true;
+    else
+      ++counts[c.r << 16 | c.g << 8 | c.b];
   }
   Bucket all;
   for (auto [key, n] : counts)
     all.push_back({{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
-                    static_cast<std::uint8_t>(key)}, n});
+                    static_cast<std::uint8_t>(key)},
+                   n});
   std::vector<Rgb> palette = median_cut(std::move(all), colours - (keyed ? 1 : 0));
   std::map<int, Rgb> nearest;
   for (auto [key, n] : counts) {
-    Rgb c{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key)};
+    Rgb c{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
+          static_cast<std::uint8_t>(key)};
     auto distance = [c](Rgb p) {
       int dr = c.r - p.r, dg = c.g - p.g, db = c.b - p.b;
       return 3 * dr * dr + 4 * dg * dg + 2 * db * db;

@@ -12,7 +12,8 @@ namespace datagen {
 
 namespace {
 
-bool write_rows(const std::string& path, int width, int height, png_uint_32 format, const void* rows) {
+bool write_rows(const std::string& path, int width, int height, png_uint_32 format,
+                const void* rows) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);

@@ -47,7 +47,9 @@ float masonry(float x, float y) {
 void bridge(Canvas& c, float x0, float x1, float y, Paint stone, Paint rim) {
   for (float shift : {-float(kScreenH), 0.0f, float(kScreenH)}) {
     float by = y + shift, mid = (x0 + x1) / 2;
-    fill(c, subtracted(rect(x0, by - 4, x1, by + 26), ellipse(mid, by + 34, (x1 - x0) / 2 - 10, 26)), stone);
+    fill(c,
+         subtracted(rect(x0, by - 4, x1, by + 26), ellipse(mid, by + 34, (x1 - x0) / 2 - 10, 26)),
+         stone);
     fill(c, rect(x0, by - 5, x1, by - 3), with_alpha(rim, 0.7f));
     for (float x = x0 + 12; x < x1 - 6; x += 14) fill(c, rect(x, by - 11, x + 3, by - 4), stone);
     fill(c, rect(x0, by - 11, x1, by - 9), stone);
@@ -85,7 +87,8 @@ void draw_stars(Canvas& c, Box region, int count, std::uint64_t seed, float wrap
 void draw_tower(Canvas& c, float cx, float width, float top, float bottom, const TowerStyle& s) {
   float x0 = cx - width / 2, x1 = cx + width / 2;
   fill(c, rect(x0, top, x1, bottom), [&](float x, float y) {
-    Paint lit = mix(s.stone, s.rim, std::clamp((x - (x1 - width * 0.22f)) / (width * 0.22f), 0.0f, 1.0f) * 0.6f);
+    Paint lit = mix(s.stone, s.rim,
+                    std::clamp((x - (x1 - width * 0.22f)) / (width * 0.22f), 0.0f, 1.0f) * 0.6f);
     return scaled(lit, masonry(x - x0, y));
   });
   float first = std::floor((top - s.phase) / s.period) * s.period + s.phase;
@@ -103,7 +106,9 @@ void draw_tower(Canvas& c, float cx, float width, float top, float bottom, const
         if (wy - 8 < top || wy + 8 > bottom) continue;
         bool lit = (i * 7 + row * 5) % 3 != 0;
         Paint glass = lit ? s.window : scaled(s.stone, 0.6f);
-        if (lit) fill(c, circle(wx, wy, 11), radial(wx, wy, 11, with_alpha(s.window, 0.3f), with_alpha(s.window, 0)));
+        if (lit)
+          fill(c, circle(wx, wy, 11),
+               radial(wx, wy, 11, with_alpha(s.window, 0.3f), with_alpha(s.window, 0)));
         fill(c, rect(wx - 3.5f, wy - 5, wx + 3.5f, wy + 7, 3.5f), glass);
       }
   }
@@ -117,9 +122,12 @@ Image backdrop() {
   bridge(c, 550, 700, 470, rgb(21, 14, 44), rgb(60, 36, 80));
   // Three distant towers, the nearest lit warmest; each runs past both edges, and its
   // ledges keep clear of the picture's own edge.
-  draw_tower(c, 712, 44, -50, kScreenH + 50, {rgb(24, 16, 48), rgb(60, 36, 80), rgb(170, 96, 70), 150, 40});
-  draw_tower(c, 118, 70, -50, kScreenH + 50, {rgb(20, 13, 42), rgb(70, 40, 84), rgb(210, 120, 70), 200, 90});
-  draw_tower(c, 486, 150, -50, kScreenH + 50, {rgb(17, 11, 36), rgb(92, 46, 84), rgb(255, 160, 80), 300, 160});
+  draw_tower(c, 712, 44, -50, kScreenH + 50,
+             {rgb(24, 16, 48), rgb(60, 36, 80), rgb(170, 96, 70), 150, 40});
+  draw_tower(c, 118, 70, -50, kScreenH + 50,
+             {rgb(20, 13, 42), rgb(70, 40, 84), rgb(210, 120, 70), 200, 90});
+  draw_tower(c, 486, 150, -50, kScreenH + 50,
+             {rgb(17, 11, 36), rgb(92, 46, 84), rgb(255, 160, 80), 300, 160});
   mist(c);
   embers(c, 77);
   return c.opaque();
@@ -131,8 +139,9 @@ Image lava(LavaLayer layer) {
   const std::uint32_t seed = front ? 301 : 302;
   Canvas c(w, h);
   auto surface = [=](float x) {
-    float wave = front ? 4.0f * std::sin(x * 6.2832f / 150) + 2.5f * std::sin(x * 6.2832f / 53 + 1.0f)
-                       : 3.5f * std::sin(x * 6.2832f / 190 + 2.0f) + 2.0f * std::sin(x * 6.2832f / 67);
+    float wave =
+        front ? 4.0f * std::sin(x * 6.2832f / 150) + 2.5f * std::sin(x * 6.2832f / 53 + 1.0f)
+              : 3.5f * std::sin(x * 6.2832f / 190 + 2.0f) + 2.0f * std::sin(x * 6.2832f / 67);
     return (front ? 11.0f : 10.0f) + wave + 3 * (value_noise(x / 23, 0, seed) - 0.5f);
   };
   Paint crust = front ? rgb(128, 26, 12) : rgb(96, 16, 14);
@@ -152,7 +161,8 @@ Image lava(LavaLayer layer) {
     }
   Rng rng(seed);
   for (int i = 0; i < 16; ++i) {
-    float x = rng.range(10, w - 10), r = rng.range(1.5f, 3.5f), y = surface(x) + rng.range(r + 3, 16);
+    float x = rng.range(10, w - 10), r = rng.range(1.5f, 3.5f),
+          y = surface(x) + rng.range(r + 3, 16);
     fill(c, ring(circle(x, y, r), 1.0f), with_alpha(hot, 0.9f));
     fill(c, circle(x - r / 3, y - r / 3, r / 3), rgb(255, 246, 200, 0.9f));
   }

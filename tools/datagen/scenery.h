@@ -19,12 +19,13 @@ Image lava(LavaLayer layer);
 // tiling picture tiles too.
 struct TowerStyle {
   Paint stone;
-  Paint rim;      // light along the right side
+  Paint rim;  // light along the right side
   Paint window;
   float period;
-  float phase;    // ledge heights are phase + k * period
+  float phase;  // ledge heights are phase + k * period
 };
-void draw_tower(Canvas& c, float centre_x, float width, float top, float bottom, const TowerStyle& style);
+void draw_tower(Canvas& c, float centre_x, float width, float top, float bottom,
+                const TowerStyle& style);
 
 // Scattered stars over a region; with `wrap_height` > 0 stars near an edge are repeated
 // across it so the picture tiles vertically.

@@ -19,11 +19,15 @@ constexpr Paint kCream = rgb(246, 234, 212);
 constexpr Paint kEmber = rgb(255, 164, 64);
 
 Paint sky_at(float y) {
-  static const std::pair<float, Paint> stops[] = {
-      {0, rgb(14, 9, 36)}, {250, rgb(46, 26, 86)}, {420, rgb(112, 50, 104)}, {540, rgb(214, 96, 66)}, {600, rgb(240, 140, 70)}};
+  static const std::pair<float, Paint> stops[] = {{0, rgb(14, 9, 36)},
+                                                  {250, rgb(46, 26, 86)},
+                                                  {420, rgb(112, 50, 104)},
+                                                  {540, rgb(214, 96, 66)},
+                                                  {600, rgb(240, 140, 70)}};
   for (int i = 0; i < 4; ++i)
     if (y <= stops[i + 1].first)
-      return mix(stops[i].second, stops[i + 1].second, (y - stops[i].first) / (stops[i + 1].first - stops[i].first));
+      return mix(stops[i].second, stops[i + 1].second,
+                 (y - stops[i].first) / (stops[i + 1].first - stops[i].first));
   return stops[4].second;
 }
 
@@ -41,7 +45,9 @@ void landscape(Canvas& c, float tower_x) {
   fill(c, rect(0, 300, kW, kH), [](float x, float y) {
     return y > ridge(x, 470, 70, 41) ? rgb(70, 32, 74) : rgb(0, 0, 0, 0);
   });
-  auto slope = [tower_x](float x) { return 400 + std::pow(std::abs(x - tower_x) / 150, 1.3f) * 55; };
+  auto slope = [tower_x](float x) {
+    return 400 + std::pow(std::abs(x - tower_x) / 150, 1.3f) * 55;
+  };
   fill(c, rect(0, 380, kW, kH), [&](float x, float y) {
     float top = slope(x) + 10 * (value_noise(x / 25, 0, 43) - 0.5f);
     if (y < top) return rgb(0, 0, 0, 0);
@@ -54,21 +60,27 @@ void landscape(Canvas& c, float tower_x) {
       pts.push_back({x, slope(x) + 6});
     }
     for (std::size_t i = 1; i < pts.size(); ++i) {
-      fill(c, capsule(pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 7), rgb(255, 110, 40, 0.18f));
-      fill(c, capsule(pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 2.2f), rgb(255, 170, 60));
+      fill(c, capsule(pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 7),
+           rgb(255, 110, 40, 0.18f));
+      fill(c, capsule(pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 2.2f),
+           rgb(255, 170, 60));
     }
   }
   fill(c, rect(0, 548, kW, kH), [](float x, float y) {
     float glow = 0.5f + 0.5f * std::sin(x / 23 + std::sin(x / 61) * 2);
-    return mix(rgb(255, 190, 80), rgb(196, 48, 20), std::clamp((y - 548) / 30 + 0.3f * glow, 0.0f, 1.0f));
+    return mix(rgb(255, 190, 80), rgb(196, 48, 20),
+               std::clamp((y - 548) / 30 + 0.3f * glow, 0.0f, 1.0f));
   });
-  fill(c, rect(0, 530, kW, 552), vertical(530, rgb(255, 120, 40, 0), 552, rgb(255, 140, 50, 0.45f)));
+  fill(c, rect(0, 530, kW, 552),
+       vertical(530, rgb(255, 120, 40, 0), 552, rgb(255, 140, 50, 0.45f)));
   // The tower on the peak, with battlements and a spire.
   TowerStyle style{rgb(38, 24, 56), rgb(150, 74, 86), rgb(255, 186, 90), 90, 0};
   draw_tower(c, tower_x, 96, 84, 412, style);
-  for (int i = 0; i < 5; ++i) fill(c, rect(tower_x - 54 + i * 24, 64, tower_x - 42 + i * 24, 86), style.stone);
+  for (int i = 0; i < 5; ++i)
+    fill(c, rect(tower_x - 54 + i * 24, 64, tower_x - 42 + i * 24, 86), style.stone);
   fill(c, rect(tower_x - 56, 78, tower_x + 56, 92), style.stone);
-  fill(c, polygon({{tower_x - 30, 66}, {tower_x, 6}, {tower_x + 30, 66}}), vertical(6, rgb(90, 46, 70), 66, rgb(40, 24, 50)));
+  fill(c, polygon({{tower_x - 30, 66}, {tower_x, 6}, {tower_x + 30, 66}}),
+       vertical(6, rgb(90, 46, 70), 66, rgb(40, 24, 50)));
   fill(c, circle(tower_x, 40, 12), rgb(255, 170, 70, 0.25f));
   fill(c, circle(tower_x, 40, 4.5f), rgb(255, 220, 140));
 }
@@ -88,10 +100,13 @@ void title(Canvas& c, int size, int left, int top, bool centred) {
   float height = size * 1.1f;
   s.fill_shader = [=](float, float y) {
     float t = (y - top - size * 0.2f) / (height * 0.8f);
-    return t < 0.5f ? mix(rgb(255, 240, 150), rgb(255, 150, 40), t * 2) : mix(rgb(255, 150, 40), rgb(196, 36, 22), t * 2 - 1);
+    return t < 0.5f ? mix(rgb(255, 240, 150), rgb(255, 150, 40), t * 2)
+                    : mix(rgb(255, 150, 40), rgb(196, 36, 22), t * 2 - 1);
   };
-  if (centred) draw_text_centred(c, s, left, top, "Zuvo");
-  else draw_text(c, s, left, top, "Zuvo");
+  if (centred)
+    draw_text_centred(c, s, left, top, "Zuvo");
+  else
+    draw_text(c, s, left, top, "Zuvo");
 }
 
 TextStyle plain(int size, Paint colour, Face face = Face::SansBold) {
@@ -110,20 +125,25 @@ void panel(Canvas& c, Box b, Paint inside, Paint frame) {
 
 void trophy(Canvas& c, float cx, float top) {
   Paint gold = rgb(240, 184, 60);
-  Shader shine = [=](float x, float) { return scaled(gold, 1.3f - 0.6f * std::abs(x - cx + 12) / 60); };
-  fill(c, circle(cx, top + 70, 120), radial(cx, top + 70, 120, rgb(255, 200, 100, 0.22f), rgb(255, 200, 100, 0)));
+  Shader shine = [=](float x, float) {
+    return scaled(gold, 1.3f - 0.6f * std::abs(x - cx + 12) / 60);
+  };
+  fill(c, circle(cx, top + 70, 120),
+       radial(cx, top + 70, 120, rgb(255, 200, 100, 0.22f), rgb(255, 200, 100, 0)));
   for (float side : {-1.0f, 1.0f}) {
     fill(c, ring(ellipse(cx + side * 58, top + 48, 22, 28), 9), rgb(60, 30, 20));
     fill(c, ring(ellipse(cx + side * 58, top + 48, 22, 28), 6), shine);
   }
-  Shape bowl = intersected(ellipse(cx, top + 20, 62, 92), rect(cx - 70, top + 8, cx + 70, top + 112));
+  Shape bowl =
+      intersected(ellipse(cx, top + 20, 62, 92), rect(cx - 70, top + 8, cx + 70, top + 112));
   fill(c, grown(bowl, 3), rgb(60, 30, 20));
   fill(c, bowl, shine);
   fill(c, ellipse(cx, top + 10, 62, 10), scaled(gold, 0.55f));
   fill(c, ellipse(cx, top + 12, 56, 7), rgb(90, 46, 24));
   fill(c, rect(cx - 12, top + 110, cx + 12, top + 150), shine);
   fill(c, rect(cx - 40, top + 148, cx + 40, top + 166, 4), shine);
-  fill(c, rect(cx - 60, top + 166, cx + 60, top + 200, 5), vertical(top + 166, rgb(110, 96, 130), top + 200, rgb(60, 50, 80)));
+  fill(c, rect(cx - 60, top + 166, cx + 60, top + 200, 5),
+       vertical(top + 166, rgb(110, 96, 130), top + 200, rgb(60, 50, 80)));
   fill(c, ellipse(cx, top + 56, 16, 20), rgb(120, 10, 30));
   fill(c, ellipse(cx - 3, top + 52, 11, 14), rgb(226, 40, 60));
   fill(c, ellipse(cx - 7, top + 46, 4, 5), rgb(255, 200, 210));
@@ -157,8 +177,9 @@ Image credits_background() {
                              "The DejaVu fonts", "C++20 and our own engine"};
   for (int i = 0; i < 4; ++i) draw_text(c, line, 100, 220 + 30 * i, libraries[i]);
   draw_text(c, heading, 420, 184, "Controls");
-  const char* controls[] = {"Mouse - steer the figure", "Left button - press buttons", "Esc - quit the game",
-                            "M - menu after a run", "N - start a new run", "A to Z, Backspace, Enter -",
+  const char* controls[] = {"Mouse - steer the figure", "Left button - press buttons",
+                            "Esc - quit the game",      "M - menu after a run",
+                            "N - start a new run",      "A to Z, Backspace, Enter -",
                             "   your name for a record"};
   for (int i = 0; i < 7; ++i) draw_text(c, line, 420, 220 + 30 * i, controls[i]);
   draw_text(c, heading, 100, 370, "How to play");

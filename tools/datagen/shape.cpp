@@ -17,7 +17,8 @@ Box merged(Box a, Box b) {
 }  // namespace
 
 Shape circle(float cx, float cy, float r) {
-  return {[=](float x, float y) { return length(x - cx, y - cy) - r; }, {cx - r, cy - r, cx + r, cy + r}};
+  return {[=](float x, float y) { return length(x - cx, y - cy) - r; },
+          {cx - r, cy - r, cx + r, cy + r}};
 }
 
 Shape ellipse(float cx, float cy, float rx, float ry) {
@@ -31,7 +32,8 @@ Shape rect(float x0, float y0, float x1, float y1, float corner) {
   float hx = (x1 - x0) / 2 - corner, hy = (y1 - y0) / 2 - corner;
   return {[=](float x, float y) {
             float qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
-            return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - corner;
+            return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                   std::min(std::max(qx, qy), 0.0f) - corner;
           },
           {x0, y0, x1, y1}};
 }
@@ -72,7 +74,8 @@ Shape intersected(Shape a, Shape b) {
 }
 
 Shape subtracted(Shape a, Shape cut) {
-  return {[a, cut](float x, float y) { return std::max(a.distance(x, y), -cut.distance(x, y)); }, a.bounds};
+  return {[a, cut](float x, float y) { return std::max(a.distance(x, y), -cut.distance(x, y)); },
+          a.bounds};
 }
 
 Shape grown(Shape s, float by) {

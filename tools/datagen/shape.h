@@ -28,8 +28,8 @@ Shape capsule(float ax, float ay, float bx, float by, float r);  // thick round-
 Shape polygon(std::vector<std::pair<float, float>> points);
 Shape intersected(Shape a, Shape b);
 Shape subtracted(Shape a, Shape cut);
-Shape grown(Shape s, float by);         // negative shrinks
-Shape ring(Shape s, float width);       // a band of the given width along the edge
+Shape grown(Shape s, float by);    // negative shrinks
+Shape ring(Shape s, float width);  // a band of the given width along the edge
 
 // Each pixel (centre at +0.5) is covered by the part of it inside the shape.
 void fill(Canvas& canvas, const Shape& shape, const Shader& shader);

@@ -26,7 +26,9 @@ int zoom_of(const Image& img) {
 bool halved(const Image& img) { return img.width >= 800; }
 
 int shown_width(const Image& img) { return halved(img) ? img.width / 2 : img.width * zoom_of(img); }
-int shown_height(const Image& img) { return halved(img) ? img.height / 2 : img.height * zoom_of(img); }
+int shown_height(const Image& img) {
+  return halved(img) ? img.height / 2 : img.height * zoom_of(img);
+}
 
 Paint checker(int x, int y) { return ((x / 8 + y / 8) % 2) ? rgb(92, 92, 100) : rgb(70, 70, 78); }
 
@@ -64,18 +66,24 @@ bool write_contact_sheet(const std::vector<Picture>& pictures, const std::string
   Canvas sheet(kSheetWidth, y + row_height + kGap);
   fill(sheet, rect(0, 0, float(sheet.width()), float(sheet.height())), rgb(34, 30, 44));
   TextStyle heading = text_style(Face::SansBold, 22, rgb(240, 226, 200));
-  draw_text(sheet, heading, kGap, 12, "Zuvo game data: the 25 pictures (magenta key shown as checkerboard)");
+  draw_text(sheet, heading, kGap, 12,
+            "Zuvo game data: the 25 pictures (magenta key shown as checkerboard)");
   TextStyle label = text_style(Face::Sans, 13, rgb(220, 214, 230));
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const Picture& p = pictures[i];
     int w = shown_width(p.image), h = shown_height(p.image);
     for (int sy = 0; sy < h; ++sy)
-      for (int sx = 0; sx < w; ++sx) sheet.blend(places[i].x + sx, places[i].y + sy, sample(p.image, sx, sy), 1);
-    std::string scale = halved(p.image) ? " (shown 1:2)" : zoom_of(p.image) > 1 ? " (shown " + std::to_string(zoom_of(p.image)) + ":1)" : "";
+      for (int sx = 0; sx < w; ++sx)
+        sheet.blend(places[i].x + sx, places[i].y + sy, sample(p.image, sx, sy), 1);
+    std::string scale = halved(p.image) ? " (shown 1:2)"
+                        : zoom_of(p.image) > 1
+                            ? " (shown " + std::to_string(zoom_of(p.image)) + ":1)"
+                            : "";
     draw_text(sheet, label, places[i].x, places[i].y + h + 2,
               std::to_string(p.sprite) + "  " + p.file);
     draw_text(sheet, label, places[i].x, places[i].y + h + 17,
-              std::to_string(p.image.width) + "x" + std::to_string(p.image.height) + ", " + format_name(p.format) + scale);
+              std::to_string(p.image.width) + "x" + std::to_string(p.image.height) + ", " +
+                  format_name(p.format) + scale);
   }
   return write_png(sheet.opaque(), path);
 }

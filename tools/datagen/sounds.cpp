@@ -23,7 +23,8 @@ std::vector<float> bounce() {
     float t = float(i) / kSampleRate, u = float(i) / n;
     float hz = 330.0f * std::pow(2.0f, 1.5f * u);
     phase += hz / kSampleRate;
-    float body = static_cast<float>(std::sin(6.283185307 * phase) + 0.28 * std::sin(2 * 6.283185307 * phase));
+    float body = static_cast<float>(std::sin(6.283185307 * phase) +
+                                    0.28 * std::sin(2 * 6.283185307 * phase));
     out[i] = body * envelope(t, 0.004f, 0.06f, 0.0f, 0.13f, 0.02f);
   }
   return out;

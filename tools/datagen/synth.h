@@ -23,8 +23,8 @@ class Waveform {
  private:
   Waveform(int stride, bool sine, float duty) : stride_(stride), sine_(sine), duty_(duty) {}
 
-  int stride_;                  // the harmonics 1, 1 + stride, 1 + 2 stride, ...
-  bool sine_;                   // sines of the harmonics (the triangle), else cosines (the pulse)
+  int stride_;  // the harmonics 1, 1 + stride, 1 + 2 stride, ...
+  bool sine_;   // sines of the harmonics (the triangle), else cosines (the pulse)
   float duty_;
   std::vector<float> shape_;    // their weights before the roll-off, as many as tuned so far
   std::vector<float> weights_;  // at the tuned frequency

@@ -97,7 +97,8 @@ Mask blurred(const Mask& m, int radius) {
   Mask out{m.width + 2 * radius, m.height + 2 * radius, m.baseline + radius, {}};
   out.cover.assign(static_cast<std::size_t>(out.width) * out.height, 0.0f);
   for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.cover[static_cast<std::size_t>(y) * out.width + x] = m.at(x - radius, y - radius);
+    for (int x = 0; x < out.width; ++x)
+      out.cover[static_cast<std::size_t>(y) * out.width + x] = m.at(x - radius, y - radius);
   // Three box passes per axis approximate a Gaussian.
   std::vector<float> line;
   int r = std::max(1, radius / 2);
@@ -157,13 +158,14 @@ int draw_text(Canvas& canvas, const TextStyle& s, int left, int top, std::string
                flat(with_alpha(s.outline, s.outline.a * 0.6f)));
   }
   if (s.outline.a > 0 && s.outline_width > 0)
-    paint_mask(canvas, dilated(glyphs, s.outline_width), left - s.outline_width, top - s.outline_width,
-               flat(s.outline));
+    paint_mask(canvas, dilated(glyphs, s.outline_width), left - s.outline_width,
+               top - s.outline_width, flat(s.outline));
   paint_mask(canvas, glyphs, left, top, s.fill_shader ? s.fill_shader : flat(s.fill));
   return glyphs.width - 2;
 }
 
-int draw_text_centred(Canvas& canvas, const TextStyle& style, int centre_x, int top, std::string_view text) {
+int draw_text_centred(Canvas& canvas, const TextStyle& style, int centre_x, int top,
+                      std::string_view text) {
   int w = text_advance(style, text);
   return draw_text(canvas, style, centre_x - w / 2, top, text);
 }

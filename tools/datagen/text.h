@@ -34,19 +34,20 @@ struct TextStyle {
   Face face = Face::SansBold;
   int size = 20;
   Paint fill = rgb(255, 255, 255);
-  Shader fill_shader;          // overrides `fill` when set; gets canvas coordinates
-  Paint outline{0, 0, 0, 0};   // drawn when its alpha is above zero
+  Shader fill_shader;         // overrides `fill` when set; gets canvas coordinates
+  Paint outline{0, 0, 0, 0};  // drawn when its alpha is above zero
   int outline_width = 0;
   Paint glow{0, 0, 0, 0};
   int glow_radius = 0;
-  int shadow_offset = 0;       // a soft drop shadow down and right, in the outline colour
+  int shadow_offset = 0;  // a soft drop shadow down and right, in the outline colour
 };
 
 TextStyle text_style(Face face, int size, Paint fill);
 
 // Draws text with its top-left at (left, top); returns the text's advance width.
 int draw_text(Canvas& canvas, const TextStyle& style, int left, int top, std::string_view text);
-int draw_text_centred(Canvas& canvas, const TextStyle& style, int centre_x, int top, std::string_view text);
+int draw_text_centred(Canvas& canvas, const TextStyle& style, int centre_x, int top,
+                      std::string_view text);
 int text_advance(const TextStyle& style, std::string_view text);
 
 }  // namespace datagen

@@ -24,12 +24,12 @@ std::vector<std::uint8_t> encode_wav(const std::vector<std::int16_t>& samples, i
   tag(out, "WAVE");
   tag(out, "fmt ");
   put(out, 16, 4);
-  put(out, 1, 2);          // PCM
-  put(out, 1, 2);          // mono
+  put(out, 1, 2);  // PCM
+  put(out, 1, 2);  // mono
   put(out, static_cast<std::uint32_t>(rate), 4);
   put(out, static_cast<std::uint32_t>(rate) * 2, 4);
-  put(out, 2, 2);          // bytes per frame
-  put(out, 16, 2);         // bits per sample
+  put(out, 2, 2);   // bytes per frame
+  put(out, 16, 2);  // bits per sample
   tag(out, "data");
   put(out, data_bytes, 4);
   for (std::int16_t s : samples) put(out, static_cast<std::uint16_t>(s), 2);

@@ -34,9 +34,14 @@ Image hover_marker() {
   constexpr float w = 36, h = 40;
   Canvas c(static_cast<int>(w), static_cast<int>(h));
   auto flame = [](float cx, float base, float half_width, float tip_y, float lean) {
-    return polygon({{cx - half_width, base - 6}, {cx - half_width * 0.7f, base - 16}, {cx + lean * 0.5f - 2, tip_y + 10},
-                    {cx + lean, tip_y}, {cx + half_width * 0.6f, base - 18}, {cx + half_width, base - 7},
-                    {cx + half_width * 0.7f, base - 1}, {cx - half_width * 0.7f, base - 1}});
+    return polygon({{cx - half_width, base - 6},
+                    {cx - half_width * 0.7f, base - 16},
+                    {cx + lean * 0.5f - 2, tip_y + 10},
+                    {cx + lean, tip_y},
+                    {cx + half_width * 0.6f, base - 18},
+                    {cx + half_width, base - 7},
+                    {cx + half_width * 0.7f, base - 1},
+                    {cx - half_width * 0.7f, base - 1}});
   };
   fill(c, grown(flame(18, 38, 13, 2, 3), 1.6f), rgb(40, 14, 20));
   fill(c, flame(18, 38, 13, 2, 3), vertical(2, rgb(255, 190, 60), 38, rgb(214, 52, 24)));

@@ -16,7 +16,9 @@ constexpr std::array<std::uint16_t, 32> cp1252_high = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-FT_ULong code_point(int byte) { return byte >= 0x80 && byte < 0xA0 ? cp1252_high[byte - 0x80] : byte; }
+FT_ULong code_point(int byte) {
+  return byte >= 0x80 && byte < 0xA0 ? cp1252_high[byte - 0x80] : byte;
+}
 
 RasterGlyph glyph_render(FT_Face face, int byte) {
   RasterGlyph glyph;
@@ -30,7 +32,8 @@ RasterGlyph glyph_render(FT_Face face, int byte) {
   glyph.rows = static_cast<int>(bitmap.rows);
   glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
   for (int row = 0; row < glyph.rows; ++row)
-    std::copy_n(bitmap.buffer + row * bitmap.pitch, glyph.width, glyph.coverage.begin() + row * glyph.width);
+    std::copy_n(bitmap.buffer + row * bitmap.pitch, glyph.width,
+                glyph.coverage.begin() + row * glyph.width);
   return glyph;
 }
 

@@ -16,14 +16,15 @@ void glyphs_write(std::ostream& out, const std::string& font_path, const RasterF
   std::size_t offset = 0;
   for (int byte = 0; byte < 256; ++byte) {
     const RasterGlyph& glyph = font[byte];
-    out << "    {" << glyph.advance << ", " << glyph.left << ", " << glyph.top << ", " << glyph.width << ", "
-        << glyph.rows << ", " << offset << "},  // " << byte << '\n';
+    out << "    {" << glyph.advance << ", " << glyph.left << ", " << glyph.top << ", "
+        << glyph.width << ", " << glyph.rows << ", " << offset << "},  // " << byte << '\n';
     offset += glyph.coverage.size();
   }
   out << "};\n\nconst std::uint8_t font_coverage[] = {";
   offset = 0;
   for (const RasterGlyph& glyph : font)
-    for (std::uint8_t value : glyph.coverage) out << (offset++ % 24 == 0 ? "\n    " : " ") << int{value} << ',';
+    for (std::uint8_t value : glyph.coverage)
+      out << (offset++ % 24 == 0 ? "\n    " : " ") << int{value} << ',';
   // The closing 0 keeps the array well-formed for a font without any drawn pixel.
   out << "\n    0};\n";
 }

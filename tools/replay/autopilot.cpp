@@ -25,7 +25,8 @@ const Floor* floor_below(int shape_bottom) {
 int autopilot_pointer_x() {
   if (game.screen != Screen::play || !player_alive()) return -1;
   const int shape_width = sprite_width(sprite_landing_shape);
-  const int shape_bottom = static_cast<int>(game.player.y) + 106 + sprite_height(sprite_landing_shape);
+  const int shape_bottom =
+      static_cast<int>(game.player.y) + 106 + sprite_height(sprite_landing_shape);
   const Floor* target = floor_below(shape_bottom);
   if (target == nullptr) return -1;
   const float goal = static_cast<float>(target->x + sprite_width(game.run.floor_sprite) / 2 -

@@ -83,7 +83,9 @@ void frame_seen(Replay& replay, const std::uint32_t* pixels, int width, int heig
   }
   if (options.autopilot) {
     const int pointer = autopilot_pointer_x();
-    if (pointer >= 0) replay.backend->script_add(frame + 1, Event{EventKind::mouse_move, 0, pointer - mouse_x(), 0});
+    if (pointer >= 0)
+      replay.backend->script_add(frame + 1,
+                                 Event{EventKind::mouse_move, 0, pointer - mouse_x(), 0});
   }
   seed_hold(replay, presented + 1);
   if (options.frames >= 0 && frame + 1 >= options.frames) replay_stop(replay, frame + 1);
@@ -143,8 +145,8 @@ bool script_load(Replay& replay) {
       return false;
     }
   }
-  replay.backend = std::make_unique<ReplayBackend>(std::move(events), replay.options.frames,
-                                                   flip_limit_reached);
+  replay.backend =
+      std::make_unique<ReplayBackend>(std::move(events), replay.options.frames, flip_limit_reached);
   return true;
 }
 
@@ -158,7 +160,8 @@ int main(int argc, char** argv) {
   }
   if (!script_load(replay)) return 2;
   if (!outputs_open(replay)) {
-    std::cerr << "zuvo-replay: cannot write the trace, the text log, the checksums or the frame folder\n";
+    std::cerr
+        << "zuvo-replay: cannot write the trace, the text log, the checksums or the frame folder\n";
     return 2;
   }
   const bool run_given = !replay.options.watch.empty() || !replay.options.verify.empty();
@@ -168,9 +171,10 @@ int main(int argc, char** argv) {
   }
   replay.backend->clock_set(0);
   seed_hold(replay, 0);
-  replay.backend->frame_observer_set([](const std::uint32_t* pixels, int width, int height, int presented) {
-    frame_seen(replay, pixels, width, height, presented);
-  });
+  replay.backend->frame_observer_set(
+      [](const std::uint32_t* pixels, int width, int height, int presented) {
+        frame_seen(replay, pixels, width, height, presented);
+      });
   if (!replay.options.texts.empty()) text_log_start();
   trace_start();
   backend_set(replay.backend.get());

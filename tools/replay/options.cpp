@@ -27,30 +27,54 @@ std::string path_absolute(const char* path) {
 
 const char* options_usage() {
   return "usage: zuvo-replay [--data DIR] [--script FILE] [--frames N] [--seed N] [--trace FILE]\n"
-         "                   [--texts FILE] [--sums FILE] [--png DIR [--png-every K]] [--autopilot]\n"
+         "                   [--texts FILE] [--sums FILE] [--png DIR [--png-every K]] "
+         "[--autopilot]\n"
          "                   [--timedemo] [--watch RUN | --verify RUN]\n";
 }
 
 bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--autopilot") { options.autopilot = true; continue; }
-    if (name == "--timedemo") { options.timedemo = true; continue; }
-    if (i + 1 >= argc) { error = "missing value for " + name; return false; }
+    if (name == "--autopilot") {
+      options.autopilot = true;
+      continue;
+    }
+    if (name == "--timedemo") {
+      options.timedemo = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      error = "missing value for " + name;
+      return false;
+    }
     const char* value = argv[++i];
     long long number = 0;
-    if (name == "--data") options.data = value;
-    else if (name == "--script") options.script = path_absolute(value);
-    else if (name == "--trace") options.trace = path_absolute(value);
-    else if (name == "--texts") options.texts = path_absolute(value);
-    else if (name == "--sums") options.sums = path_absolute(value);
-    else if (name == "--watch") options.watch = path_absolute(value);
-    else if (name == "--verify") options.verify = path_absolute(value);
-    else if (name == "--png" && png_available()) options.png_dir = path_absolute(value);
-    else if (name == "--frames" && number_parse(value, 0, number)) options.frames = static_cast<int>(number);
-    else if (name == "--png-every" && number_parse(value, 1, number)) options.png_every = static_cast<int>(number);
-    else if (name == "--seed" && number_parse(value, 0, number) && number <= 0xFFFFFFFFLL) options.seed = static_cast<std::uint32_t>(number);
-    else { error = "bad option " + name + " " + value; return false; }
+    if (name == "--data")
+      options.data = value;
+    else if (name == "--script")
+      options.script = path_absolute(value);
+    else if (name == "--trace")
+      options.trace = path_absolute(value);
+    else if (name == "--texts")
+      options.texts = path_absolute(value);
+    else if (name == "--sums")
+      options.sums = path_absolute(value);
+    else if (name == "--watch")
+      options.watch = path_absolute(value);
+    else if (name == "--verify")
+      options.verify = path_absolute(value);
+    else if (name == "--png" && png_available())
+      options.png_dir = path_absolute(value);
+    else if (name == "--frames" && number_parse(value, 0, number))
+      options.frames = static_cast<int>(number);
+    else if (name == "--png-every" && number_parse(value, 1, number))
+      options.png_every = static_cast<int>(number);
+    else if (name == "--seed" && number_parse(value, 0, number) && number <= 0xFFFFFFFFLL)
+      options.seed = static_cast<std::uint32_t>(number);
+    else {
+      error = "bad option " + name + " " + value;
+      return false;
+    }
   }
   return true;
 }

@@ -11,9 +11,9 @@ struct ReplayOptions {
   std::string png_dir;  // frame dumps
   std::string sums;     // lines of frame number and pixel checksum
   int png_every = 1;
-  int frames = -1;      // stop after this many presented frames; -1: when the game ends
-  std::string watch;    // a run file played in place of the game's screens, frames shown
-  std::string verify;   // a run file verified as zuvo --verify does
+  int frames = -1;     // stop after this many presented frames; -1: when the game ends
+  std::string watch;   // a run file played in place of the game's screens, frames shown
+  std::string verify;  // a run file verified as zuvo --verify does
   std::uint32_t seed = 0;
   bool autopilot = false;
   bool timedemo = false;

@@ -23,6 +23,8 @@ bool ReplayBackend::event_poll(Event& out) {
 }
 
 void ReplayBackend::event_wait() {
-  if (events_.empty()) events_[game.flips].push_back(Event{EventKind::close, 0, 0, 0});
-  else due_frame_ = std::max(due_frame_, events_.begin()->first);
+  if (events_.empty())
+    events_[game.flips].push_back(Event{EventKind::close, 0, 0, 0});
+  else
+    due_frame_ = std::max(due_frame_, events_.begin()->first);
 }

@@ -16,7 +16,8 @@ std::vector<Event> line_events(const nlohmann::json& line) {
   if (line.contains("focus")) {
     const std::string focus = line.at("focus").get<std::string>();
     if (focus != "lost" && focus != "gained") throw std::invalid_argument("focus: lost or gained");
-    out.push_back(Event{focus == "lost" ? EventKind::focus_lost : EventKind::focus_gained, 0, 0, 0});
+    out.push_back(
+        Event{focus == "lost" ? EventKind::focus_lost : EventKind::focus_gained, 0, 0, 0});
   }
   if (line.contains("move")) {
     const auto& move = line.at("move");

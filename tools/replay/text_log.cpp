@@ -18,8 +18,8 @@ void text_seen(int x, int y, COLORREF colour, const char* text, int length) {
 void text_log_start() { gdi_text_observer_set(text_seen); }
 
 std::string text_log_line(int frame) {
-  return nlohmann::json{{"frame", frame}, {"texts", texts}}.dump(-1, ' ', false,
-                                                                 nlohmann::json::error_handler_t::replace);
+  return nlohmann::json{{"frame", frame}, {"texts", texts}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void text_log_clear() { texts = nlohmann::json::array(); }

@@ -20,10 +20,10 @@ constexpr int quit_button = 4;
 
 // Letters, Backspace, Enter, N and M: what name entry, game over and the menus read; M
 // more often than N, so that play gives way to the menus now and then.
-constexpr int keys[] = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O,
-                        DIK_P, DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K,
-                        DIK_L, DIK_Z, DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_BACK,
-                        DIK_RETURN, DIK_RETURN, DIK_M, DIK_M, DIK_M};
+constexpr int keys[] = {DIK_Q, DIK_W, DIK_E,    DIK_R,      DIK_T,      DIK_Y, DIK_U, DIK_I,
+                        DIK_O, DIK_P, DIK_A,    DIK_S,      DIK_D,      DIK_F, DIK_G, DIK_H,
+                        DIK_J, DIK_K, DIK_L,    DIK_Z,      DIK_X,      DIK_C, DIK_V, DIK_B,
+                        DIK_N, DIK_M, DIK_BACK, DIK_RETURN, DIK_RETURN, DIK_M, DIK_M, DIK_M};
 constexpr int pointer_step = 30;
 }  // namespace
 

@@ -75,7 +75,9 @@ TEST_P(FileLines, RecordRoundTripIsSevenBytes) {
   EXPECT_EQ(file_write_long(2, -123456), 4);
   EXPECT_EQ(file_write_text(2, "Abc"), 3);
   file_close(2);
-  EXPECT_EQ(disk("score"), std::string("\xC0\x1D\xFE\xFF" "Abc", 7));
+  EXPECT_EQ(disk("score"), std::string("\xC0\x1D\xFE\xFF"
+                                       "Abc",
+                                       7));
 
   open("score", GetParam());
   EXPECT_EQ(file_read_long(1), -123456);
@@ -200,8 +202,8 @@ TEST_F(FileTest, LongLinesGrowTheirRoomAndLandAtTheirOffset) {
 TEST_F(FileTest, NumbersWithoutAFileDoNothing) {
   open("f");
   file_close(1);
-  for (std::intptr_t number : {std::intptr_t{1}, std::intptr_t{-1}, std::intptr_t{9}, std::intptr_t{-7},
-                               std::intptr_t{1} << 40}) {
+  for (std::intptr_t number : {std::intptr_t{1}, std::intptr_t{-1}, std::intptr_t{9},
+                               std::intptr_t{-7}, std::intptr_t{1} << 40}) {
     SCOPED_TRACE(number);
     EXPECT_EQ(file_read_long(number), 0);
     EXPECT_EQ(file_write_long(number, 5), 0);

@@ -13,14 +13,14 @@ namespace {
 
 struct Item {
   int id;
-  char* name;      // a string value
-  char* tags[3];   // string values in sub-records
+  char* name;     // a string value
+  char* tags[3];  // string values in sub-records
 };
 
 const StringFieldEntry tag_fields[] = {0, string_fields_end};
 const StringFieldEntry item_fields[] = {
-    offsetof(Item, name),
-    string_fields_array, 3, offsetof(Item, tags), sizeof(char*), reinterpret_cast<StringFieldEntry>(tag_fields),
+    offsetof(Item, name), string_fields_array, 3,
+    offsetof(Item, tags), sizeof(char*),       reinterpret_cast<StringFieldEntry>(tag_fields),
     string_fields_end};
 
 class ListTest : public RuntimeTest {

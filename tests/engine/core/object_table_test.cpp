@@ -122,7 +122,8 @@ TEST_F(ObjectTableTest, WalkSurvivesReleaseOfTheObjectItWaitsOn) {
 TEST_F(ObjectTableTest, NonObjectsReadAsNothing) {
   const std::intptr_t a = handle_of(thing_create(-1, 0));
   thing_free(a);
-  for (std::intptr_t number : {std::intptr_t{-1}, std::intptr_t{-2}, std::intptr_t{7}, std::intptr_t{1} << 40, a}) {
+  for (std::intptr_t number :
+       {std::intptr_t{-1}, std::intptr_t{-2}, std::intptr_t{7}, std::intptr_t{1} << 40, a}) {
     EXPECT_EQ(table_get(things, number), nullptr) << number;
     table_release(things, number);  // ignored
   }

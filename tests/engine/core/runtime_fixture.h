@@ -20,8 +20,8 @@ class RuntimeTest : public ::testing::Test {
     runtime_start();
     files_init();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("zuvo_") + info->test_suite_name() + "_" + info->name() + "_" +
-                       scratch_owner();
+    std::string name =
+        std::string("zuvo_") + info->test_suite_name() + "_" + info->name() + "_" + scratch_owner();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised test names
     scratch_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(scratch_);

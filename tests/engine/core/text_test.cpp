@@ -56,7 +56,8 @@ TEST_F(TextTest, GrowthKeepsEverythingWrittenBefore) {
   text_append("01234567890123456789");
   EXPECT_EQ(text_buffer().capacity, 3 + 20 + 16384);
   EXPECT_EQ(text_at(0), "abc01234567890123456789");
-  EXPECT_EQ(HeapSize(runtime_string_heap(), 0, text_buffer().data), std::size_t{3 + 20 + 16384 + 5});
+  EXPECT_EQ(HeapSize(runtime_string_heap(), 0, text_buffer().data),
+            std::size_t{3 + 20 + 16384 + 5});
 }
 
 // The appended text may come from the buffer itself, whose block moves as it grows.

@@ -3,4 +3,7 @@
 #include "display/sprite.h"
 #include "platform/kernel.h"
 
-void probe() { sprite_width(0); HeapDestroy(nullptr); }
+void probe() {
+  sprite_width(0);
+  HeapDestroy(nullptr);
+}

@@ -89,11 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                     release(SDL_SCANCODE_LALT), release(SDL_SCANCODE_RETURN)},
                    {left_alt},
                    {KeyCommand::full_screen}},
-        StrokeCase{"EscapeRepeated",
-                   {press(SDL_SCANCODE_ESCAPE), repeat(SDL_SCANCODE_ESCAPE),
-                    release(SDL_SCANCODE_ESCAPE)},
-                   {escape},
-                   {}},
+        StrokeCase{
+            "EscapeRepeated",
+            {press(SDL_SCANCODE_ESCAPE), repeat(SDL_SCANCODE_ESCAPE), release(SDL_SCANCODE_ESCAPE)},
+            {escape},
+            {}},
         StrokeCase{"ScreenshotKey",
                    {press(SDL_SCANCODE_F12), repeat(SDL_SCANCODE_F12), release(SDL_SCANCODE_F12)},
                    {},
@@ -116,12 +116,15 @@ struct Layout {
 
 std::map<SDL_Scancode, int> layout_keys(const Layout& layout) {
   std::map<SDL_Scancode, int> keys;
-  for (int i = 0; i < 26; ++i)
-    keys[static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)] = 'a' + i;
-  for (auto [key, symbol] :
-       {std::pair{SDL_SCANCODE_SEMICOLON, ';'}, {SDL_SCANCODE_APOSTROPHE, '\''},
-        {SDL_SCANCODE_LEFTBRACKET, '['}, {SDL_SCANCODE_COMMA, ','}, {SDL_SCANCODE_PERIOD, '.'},
-        {SDL_SCANCODE_SLASH, '/'}, {SDL_SCANCODE_MINUS, '-'}, {SDL_SCANCODE_1, '1'}})
+  for (int i = 0; i < 26; ++i) keys[static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)] = 'a' + i;
+  for (auto [key, symbol] : {std::pair{SDL_SCANCODE_SEMICOLON, ';'},
+                             {SDL_SCANCODE_APOSTROPHE, '\''},
+                             {SDL_SCANCODE_LEFTBRACKET, '['},
+                             {SDL_SCANCODE_COMMA, ','},
+                             {SDL_SCANCODE_PERIOD, '.'},
+                             {SDL_SCANCODE_SLASH, '/'},
+                             {SDL_SCANCODE_MINUS, '-'},
+                             {SDL_SCANCODE_1, '1'}})
     keys[key] = symbol;
   for (auto [key, symbol] : layout.differences) keys[key] = symbol;
   return keys;
@@ -148,25 +151,38 @@ TEST_P(LayoutTest, LettersAsTypedOtherKeysByPlace) {
   }
   EXPECT_EQ(typed.size(), 26u);
   for (auto [key, code] : {std::pair{SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
-                           {SDL_SCANCODE_RETURN, DIK_RETURN}, {SDL_SCANCODE_BACKSPACE, DIK_BACK},
-                           {SDL_SCANCODE_LSHIFT, DIK_LSHIFT}, {SDL_SCANCODE_UP, DIK_UP}})
+                           {SDL_SCANCODE_RETURN, DIK_RETURN},
+                           {SDL_SCANCODE_BACKSPACE, DIK_BACK},
+                           {SDL_SCANCODE_LSHIFT, DIK_LSHIFT},
+                           {SDL_SCANCODE_UP, DIK_UP}})
     EXPECT_EQ(translator.translate(press(key)).code, code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, LayoutTest,
-    ::testing::Values(
-        Layout{"US", {}},
-        Layout{"German",
-               {{SDL_SCANCODE_Y, 'z'}, {SDL_SCANCODE_Z, 'y'}, {SDL_SCANCODE_SEMICOLON, 0xF6},
-                {SDL_SCANCODE_APOSTROPHE, 0xE4}, {SDL_SCANCODE_LEFTBRACKET, 0xFC},
-                {SDL_SCANCODE_MINUS, 0xDF}, {SDL_SCANCODE_SLASH, '-'}}},
-        Layout{"French",
-               {{SDL_SCANCODE_Q, 'a'}, {SDL_SCANCODE_A, 'q'}, {SDL_SCANCODE_W, 'z'},
-                {SDL_SCANCODE_Z, 'w'}, {SDL_SCANCODE_SEMICOLON, 'm'}, {SDL_SCANCODE_M, ','},
-                {SDL_SCANCODE_COMMA, ';'}, {SDL_SCANCODE_PERIOD, ':'}, {SDL_SCANCODE_SLASH, '!'},
-                {SDL_SCANCODE_1, '&'}, {SDL_SCANCODE_APOSTROPHE, 0xF9}}}),
-    [](const ::testing::TestParamInfo<Layout>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest,
+                         ::testing::Values(Layout{"US", {}},
+                                           Layout{"German",
+                                                  {{SDL_SCANCODE_Y, 'z'},
+                                                   {SDL_SCANCODE_Z, 'y'},
+                                                   {SDL_SCANCODE_SEMICOLON, 0xF6},
+                                                   {SDL_SCANCODE_APOSTROPHE, 0xE4},
+                                                   {SDL_SCANCODE_LEFTBRACKET, 0xFC},
+                                                   {SDL_SCANCODE_MINUS, 0xDF},
+                                                   {SDL_SCANCODE_SLASH, '-'}}},
+                                           Layout{"French",
+                                                  {{SDL_SCANCODE_Q, 'a'},
+                                                   {SDL_SCANCODE_A, 'q'},
+                                                   {SDL_SCANCODE_W, 'z'},
+                                                   {SDL_SCANCODE_Z, 'w'},
+                                                   {SDL_SCANCODE_SEMICOLON, 'm'},
+                                                   {SDL_SCANCODE_M, ','},
+                                                   {SDL_SCANCODE_COMMA, ';'},
+                                                   {SDL_SCANCODE_PERIOD, ':'},
+                                                   {SDL_SCANCODE_SLASH, '!'},
+                                                   {SDL_SCANCODE_1, '&'},
+                                                   {SDL_SCANCODE_APOSTROPHE, 0xF9}}}),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                           return info.param.name;
+                         });
 
 // A layout without Latin letters leaves the letter keys their places' letters.
 TEST(LayoutTest, NonLatinLetterKeysKeepTheirPlaces) {

@@ -26,9 +26,14 @@ std::map<std::string, std::string> layout_keys(const Layout& layout) {
   std::map<std::string, std::string> keys;
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     keys[std::string("Key") + letter] = std::string(1, static_cast<char>(letter - 'A' + 'a'));
-  for (const auto& [code, key] : std::map<std::string, std::string>{
-           {"Semicolon", ";"}, {"Quote", "'"}, {"BracketLeft", "["}, {"Comma", ","},
-           {"Period", "."}, {"Slash", "/"}, {"Minus", "-"}, {"Digit1", "1"}})
+  for (const auto& [code, key] : std::map<std::string, std::string>{{"Semicolon", ";"},
+                                                                    {"Quote", "'"},
+                                                                    {"BracketLeft", "["},
+                                                                    {"Comma", ","},
+                                                                    {"Period", "."},
+                                                                    {"Slash", "/"},
+                                                                    {"Minus", "-"},
+                                                                    {"Digit1", "1"}})
     keys[code] = key;
   for (const auto& [code, key] : layout.differences) keys[code] = key;
   return keys;
@@ -51,31 +56,46 @@ TEST_P(WebLayoutTest, LettersAsTypedOtherKeysByPlace) {
     }
   }
   EXPECT_EQ(typed.size(), 26u);
-  for (auto [code, scan] : {std::pair{"Escape", 0x01}, {"Enter", 0x1C}, {"Backspace", 0x0E},
-                            {"ShiftLeft", 0x2A}, {"ArrowUp", 0xC8}})
+  for (auto [code, scan] : {std::pair{"Escape", 0x01},
+                            {"Enter", 0x1C},
+                            {"Backspace", 0x0E},
+                            {"ShiftLeft", 0x2A},
+                            {"ArrowUp", 0xC8}})
     EXPECT_EQ(web_key_stroke_code(code, code), scan) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, WebLayoutTest,
     ::testing::Values(
-        Layout{"US", {}},
-        Layout{"US_shifted", {{"KeyA", "A"}, {"KeyZ", "Z"}, {"KeyM", "M"}}},
+        Layout{"US", {}}, Layout{"US_shifted", {{"KeyA", "A"}, {"KeyZ", "Z"}, {"KeyM", "M"}}},
         Layout{"German",
-               {{"KeyY", "z"}, {"KeyZ", "y"}, {"Semicolon", "ö"}, {"Quote", "ä"},
-                {"BracketLeft", "ü"}, {"Minus", "ß"}, {"Slash", "-"}}},
+               {{"KeyY", "z"},
+                {"KeyZ", "y"},
+                {"Semicolon", "ö"},
+                {"Quote", "ä"},
+                {"BracketLeft", "ü"},
+                {"Minus", "ß"},
+                {"Slash", "-"}}},
         Layout{"French",
-               {{"KeyQ", "a"}, {"KeyA", "q"}, {"KeyW", "z"}, {"KeyZ", "w"}, {"Semicolon", "m"},
-                {"KeyM", ","}, {"Comma", ";"}, {"Period", ":"}, {"Slash", "!"}, {"Digit1", "&"},
+               {{"KeyQ", "a"},
+                {"KeyA", "q"},
+                {"KeyW", "z"},
+                {"KeyZ", "w"},
+                {"Semicolon", "m"},
+                {"KeyM", ","},
+                {"Comma", ";"},
+                {"Period", ":"},
+                {"Slash", "!"},
+                {"Digit1", "&"},
                 {"Quote", "ù"}}},
-        Layout{"Dvorak",
-               {{"KeyQ", "'"}, {"KeyW", ","}, {"KeyE", "."}, {"KeyR", "p"}, {"KeyT", "y"},
-                {"KeyY", "f"}, {"KeyU", "g"}, {"KeyI", "c"}, {"KeyO", "r"}, {"KeyP", "l"},
-                {"KeyS", "o"}, {"KeyD", "e"}, {"KeyF", "u"}, {"KeyG", "i"}, {"KeyH", "d"},
-                {"KeyJ", "h"}, {"KeyK", "t"}, {"KeyL", "n"}, {"Semicolon", "s"}, {"KeyZ", ";"},
-                {"KeyX", "q"}, {"KeyC", "j"}, {"KeyV", "k"}, {"KeyB", "x"}, {"KeyN", "b"},
-                {"Comma", "w"}, {"Period", "v"}, {"Slash", "z"}, {"Quote", "-"},
-                {"BracketLeft", "/"}, {"Minus", "["}}}),
+        Layout{"Dvorak", {{"KeyQ", "'"},  {"KeyW", ","},        {"KeyE", "."},      {"KeyR", "p"},
+                          {"KeyT", "y"},  {"KeyY", "f"},        {"KeyU", "g"},      {"KeyI", "c"},
+                          {"KeyO", "r"},  {"KeyP", "l"},        {"KeyS", "o"},      {"KeyD", "e"},
+                          {"KeyF", "u"},  {"KeyG", "i"},        {"KeyH", "d"},      {"KeyJ", "h"},
+                          {"KeyK", "t"},  {"KeyL", "n"},        {"Semicolon", "s"}, {"KeyZ", ";"},
+                          {"KeyX", "q"},  {"KeyC", "j"},        {"KeyV", "k"},      {"KeyB", "x"},
+                          {"KeyN", "b"},  {"Comma", "w"},       {"Period", "v"},    {"Slash", "z"},
+                          {"Quote", "-"}, {"BracketLeft", "/"}, {"Minus", "["}}}),
     [](const ::testing::TestParamInfo<Layout>& info) { return info.param.name; });
 
 // Letter keys typing no Latin letter (Cyrillic, a dead key) keep their places' letters.

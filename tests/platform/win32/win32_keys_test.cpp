@@ -27,19 +27,20 @@ TEST_P(KeyPlaceTest, ScanCodeWithTheExtendedFlag) {
   EXPECT_EQ(win32_key_place(c.virtual_key, c.scan_code, c.extended), c.place);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyPlaceTest,
-    ::testing::Values(PlaceCase{"Escape", VK_ESCAPE, 0x01, false, 0x01},
-                      PlaceCase{"Enter", VK_RETURN, 0x1C, false, 0x1C},
-                      PlaceCase{"KeypadEnter", VK_RETURN, 0x1C, true, 0x9C},
-                      PlaceCase{"RightControl", VK_CONTROL, 0x1D, true, 0x9D},
-                      PlaceCase{"RightShift", VK_SHIFT, 0x36, false, 0x36},
-                      PlaceCase{"Up", VK_UP, 0x48, true, 0xC8},
-                      PlaceCase{"Keypad8", VK_NUMPAD8, 0x48, false, 0x48},
-                      PlaceCase{"Pause", VK_PAUSE, 0x45, false, 0xC5},
-                      PlaceCase{"NumLock", VK_NUMLOCK, 0x45, true, 0x45},
-                      PlaceCase{"NoScanCode", VK_F24, 0x00, false, 0}),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPlaceTest,
+                         ::testing::Values(PlaceCase{"Escape", VK_ESCAPE, 0x01, false, 0x01},
+                                           PlaceCase{"Enter", VK_RETURN, 0x1C, false, 0x1C},
+                                           PlaceCase{"KeypadEnter", VK_RETURN, 0x1C, true, 0x9C},
+                                           PlaceCase{"RightControl", VK_CONTROL, 0x1D, true, 0x9D},
+                                           PlaceCase{"RightShift", VK_SHIFT, 0x36, false, 0x36},
+                                           PlaceCase{"Up", VK_UP, 0x48, true, 0xC8},
+                                           PlaceCase{"Keypad8", VK_NUMPAD8, 0x48, false, 0x48},
+                                           PlaceCase{"Pause", VK_PAUSE, 0x45, false, 0xC5},
+                                           PlaceCase{"NumLock", VK_NUMLOCK, 0x45, true, 0x45},
+                                           PlaceCase{"NoScanCode", VK_F24, 0x00, false, 0}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) {
+                           return info.param.name;
+                         });
 
 // What a layout makes of a key: its virtual key and the unshifted character it types.
 struct LayoutKey {
@@ -63,10 +64,14 @@ std::map<int, LayoutKey> layout_keys(const Layout& layout) {
   for (int i = 0; i < 26; ++i)
     keys[us_places[i]] = {us_places[i], static_cast<unsigned>('A' + i),
                           static_cast<unsigned>('a' + i)};
-  for (const LayoutKey& key : {LayoutKey{0x27, VK_OEM_1, ';'}, {0x28, VK_OEM_7, '\''},
-                               {0x33, VK_OEM_COMMA, ','}, {0x34, VK_OEM_PERIOD, '.'},
-                               {0x35, VK_OEM_2, '/'}, {0x0C, VK_OEM_MINUS, '-'},
-                               {0x02, '1', '1'}, {0x01, VK_ESCAPE, 0x1B}})
+  for (const LayoutKey& key : {LayoutKey{0x27, VK_OEM_1, ';'},
+                               {0x28, VK_OEM_7, '\''},
+                               {0x33, VK_OEM_COMMA, ','},
+                               {0x34, VK_OEM_PERIOD, '.'},
+                               {0x35, VK_OEM_2, '/'},
+                               {0x0C, VK_OEM_MINUS, '-'},
+                               {0x02, '1', '1'},
+                               {0x01, VK_ESCAPE, 0x1B}})
     keys[key.place] = key;
   for (const LayoutKey& key : layout.differences) keys[key.place] = key;
   return keys;
@@ -98,14 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Layout{"US", {}},
         Layout{"German",
-               {{0x15, 'Z', 'z'}, {0x2C, 'Y', 'y'}, {0x27, VK_OEM_3, 0xF6},
-                {0x35, VK_OEM_MINUS, '-'}, {0x0C, VK_OEM_4, 0xDF}}},
+               {{0x15, 'Z', 'z'},
+                {0x2C, 'Y', 'y'},
+                {0x27, VK_OEM_3, 0xF6},
+                {0x35, VK_OEM_MINUS, '-'},
+                {0x0C, VK_OEM_4, 0xDF}}},
         // Windows gives a Cyrillic layout's letter keys the Latin letters of their places.
         Layout{"Russian", {{0x27, VK_OEM_1, 0x436}, {0x33, VK_OEM_COMMA, 0x431}}},
         Layout{"French",
-               {{0x10, 'A', 'a'}, {0x1E, 'Q', 'q'}, {0x11, 'Z', 'z'}, {0x2C, 'W', 'w'},
-                {0x27, 'M', 'm'}, {0x32, VK_OEM_COMMA, ','}, {0x33, VK_OEM_PERIOD, ';'},
-                {0x34, VK_OEM_2, ':'}, {0x35, VK_OEM_8, '!'}, {0x02, '1', '&'}}}),
+               {{0x10, 'A', 'a'},
+                {0x1E, 'Q', 'q'},
+                {0x11, 'Z', 'z'},
+                {0x2C, 'W', 'w'},
+                {0x27, 'M', 'm'},
+                {0x32, VK_OEM_COMMA, ','},
+                {0x33, VK_OEM_PERIOD, ';'},
+                {0x34, VK_OEM_2, ':'},
+                {0x35, VK_OEM_8, '!'},
+                {0x02, '1', '&'}}}),
     [](const ::testing::TestParamInfo<Layout>& info) { return info.param.name; });
 
 }  // namespace
