@@ -9,7 +9,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "engine.h"
-#include "platform/ddraw_private.h"
+#include "platform/ddraw/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel.h"
 #include "platform/sdl/sdl_backend.h"

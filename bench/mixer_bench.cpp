@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/mixer.h"
+#include "platform/dsound/mixer_private.h"
 
 namespace {
 constexpr int device_rate = 48000;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/picture_view.h"
-#include "platform/scaler.h"
+#include "platform/desktop/picture_view.h"
+#include "platform/desktop/scaler.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {

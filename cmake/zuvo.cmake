@@ -1,15 +1,20 @@
 # The project's build helpers: a library from a folder's sources, and the tests.
 
-# A static library of every .cpp in the calling folder but main.cpp, whose users include
-# its headers from the source root ("platform/..."). A file written for one kind of system
-# ends in _posix.cpp (Linux, the web) or _win32.cpp, and only its own builds take it.
+# zuvo_folder_library(target [folder...]): a static library of every .cpp in the calling
+# folder (and in the given sub-folders of it) but main.cpp, whose users include its headers
+# from the source root ("platform/..."). A file written for one kind of system ends in
+# _posix.cpp (Linux, the web) or _win32.cpp, and only its own builds take it.
 if(WIN32)
   set(ZUVO_FOREIGN_SYSTEM posix)
 else()
   set(ZUVO_FOREIGN_SYSTEM win32)
 endif()
 function(zuvo_folder_library target)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(sources)
+  foreach(folder . ${ARGN})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "_${ZUVO_FOREIGN_SYSTEM}\\.cpp$")
   add_library(${target} STATIC ${sources})

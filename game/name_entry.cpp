@@ -3,7 +3,7 @@
 #include "name_entry.h"
 
 #include "display/drawing.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "input/keyboard.h"
 #include "core/colour.h"
 #include "core/text.h"

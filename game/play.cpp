@@ -15,7 +15,7 @@
 #include "player.h"
 #include "records.h"
 #include "rounds.h"
-#include "run_record.h"
+#include "runs/run_record.h"
 #include "state.h"
 #include "trail.h"
 

@@ -4,7 +4,7 @@
 #include "core/file.h"
 #include "core/text.h"
 
-#include "run_record.h"
+#include "runs/run_record.h"
 #include "state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/list.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 
 #include "assets.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixels.h"
+#include "platform/ddraw/pixels_private.h"
 #include "platform/ref_counted.h"
 #include "platform/win_types.h"
 

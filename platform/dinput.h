@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "engine/input/key_codes.h"  // the key table is indexed by these codes
-#include "platform/events.h"
+#include "key_codes.h"  // the key table is indexed by these codes
+#include "platform/user/events_private.h"
 #include "platform/ref_counted.h"
 #include "platform/win_types.h"
 

@@ -1,11 +1,11 @@
 // The sound service: a DirectSound object with static secondary buffers, their duplicates,
-// and the primary buffer, all played through the software mixer (platform/mixer.h).
+// and the primary buffer, all played through the software mixer (platform/dsound/mixer_private.h).
 // Reference counted: Release deletes at zero.
 #pragma once
 #include <cstdint>
 #include <memory>
 
-#include "platform/mixer.h"
+#include "platform/dsound/mixer_private.h"
 #include "platform/ref_counted.h"
 #include "platform/win_types.h"
 

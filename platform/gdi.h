@@ -3,7 +3,7 @@
 // Handles are opaque numbers that are never reused: a call with a destroyed DC or a deleted
 // object fails harmlessly instead of touching freed memory.
 #pragma once
-#include "platform/pixels.h"
+#include "platform/ddraw/pixels_private.h"
 #include "platform/win_types.h"
 
 // 0x00BBGGRR, converted to the target's pixel format when drawn. On an 8-bit target the low

@@ -1,6 +1,6 @@
 // Kernel and multimedia-timer services: heaps, files, module and library handles, time,
 // thread identity and process exit. The operating system's files and threads underneath
-// (platform/system_file.h, system_thread.h); every call that can fail can be made to fail by
+// (platform/kernel/system_file_private.h, system_thread.h); every call that can fail can be made to fail by
 // fault injection (platform/fault.h) under its own key (`FaultKey::kernel_...`).
 #pragma once
 #include <cstddef>

@@ -11,7 +11,7 @@
 
 #include "game/game.h"
 #include "apps/desktop/data_place.h"
-#include "game/run_play.h"
+#include "game/runs/replay.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/game.h"
-#include "game/run_play.h"
+#include "game/runs/replay.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_library.h"
 #include "tools/datagen/sounds.h"

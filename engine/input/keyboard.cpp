@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "input/input_frame.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/kernel.h"

@@ -12,8 +12,8 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_latency_log.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/picture_view.h"
-#include "platform/scaler.h"
+#include "platform/desktop/picture_view.h"
+#include "platform/desktop/scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -4,7 +4,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keymap.h"
-#include "platform/picture_view.h"
+#include "platform/desktop/picture_view.h"
 
 namespace {
 int button_code(Uint8 button) {

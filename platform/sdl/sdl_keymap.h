@@ -1,7 +1,7 @@
 // SDL's key events as DirectInput keyboard scan codes (PC set 1, extended keys | 0x80), and
 // the keys the backend keeps for itself (Alt+Enter, F12).
 #pragma once
-#include "platform/key_strokes.h"
+#include "platform/desktop/key_strokes.h"
 
 // The scan code for an SDL scancode, or 0 for a key without one.
 int sdl_key_scan_code(int sdl_scancode);

@@ -1,8 +1,8 @@
-// The SDL2 backend's clock for the frame pacer (platform/frame_pacer.h): CLOCK_MONOTONIC.
+// The SDL2 backend's clock for the frame pacer (platform/desktop/frame_pacer.h): CLOCK_MONOTONIC.
 #pragma once
 #include <cstdint>
 
-#include "platform/frame_pacer.h"
+#include "platform/desktop/frame_pacer.h"
 
 // Nanoseconds on CLOCK_MONOTONIC.
 std::int64_t pacing_now();

@@ -1,5 +1,5 @@
 // The SDL2 backend's presentation: how the picture reaches the screen (chosen once, at
-// start-up), drawing it there and pacing the presents (the rule is in platform/frame_pacer.h).
+// start-up), drawing it there and pacing the presents (the rule is in platform/desktop/frame_pacer.h).
 #include <SDL.h>
 #include <glob.h>
 #include <unistd.h>

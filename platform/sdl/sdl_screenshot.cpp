@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/png/png_write.h"
-#include "platform/screenshot_name.h"
+#include "platform/desktop/screenshot_name.h"
 #include "platform/sdl/sdl_backend.h"
 
 void SdlBackend::screenshot_save() const {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "engine/input/key_codes.h"
-#include "platform/key_letters_private.h"
+#include "key_codes.h"
+#include "key_letters.h"
 
 namespace {
 struct KeyPair {

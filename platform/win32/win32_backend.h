@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/frame_pacer.h"
-#include "platform/key_strokes.h"
-#include "platform/picture_view.h"
-#include "platform/scaler.h"
+#include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/key_strokes.h"
+#include "platform/desktop/picture_view.h"
+#include "platform/desktop/scaler.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_clock.h"
 
@@ -62,7 +62,7 @@ class Win32Backend final : public Backend, private PresentSteps {
   void full_screen_place();
   void picture_draw();
   void picture_show(bool whole);
-  // The paced present's steps (platform/frame_pacer.h).
+  // The paced present's steps (platform/desktop/frame_pacer.h).
   std::int64_t clock_now() override { return clock_.now(); }
   void clock_sleep_until(std::int64_t deadline) override { clock_.sleep_until(deadline); }
   void picture_push() override;

@@ -3,7 +3,7 @@
 // wheel; Alt+Enter and F12 are the backend's own.
 #include <windowsx.h>
 
-#include "engine/input/key_codes.h"
+#include "key_codes.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_keys.h"
 

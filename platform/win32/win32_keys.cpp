@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/input/key_codes.h"
-#include "platform/key_letters_private.h"
+#include "key_codes.h"
+#include "key_letters.h"
 
 int win32_key_place(unsigned virtual_key, unsigned scan_code, bool extended) {
   if (virtual_key == VK_PAUSE) return DIK_PAUSE;

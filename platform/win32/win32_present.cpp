@@ -1,6 +1,6 @@
 // The Win32 backend's presentation: the picture scaled into a DIB section the size of the
 // window and pushed with BitBlt as soon as it is drawn, the game's turns paced by the rule
-// in platform/frame_pacer.h (the compositor's blank through DwmFlush where the display runs
+// in platform/desktop/frame_pacer.h (the compositor's blank through DwmFlush where the display runs
 // at about 60 Hz), and the window's full-screen and windowed places.
 #include <dwmapi.h>
 

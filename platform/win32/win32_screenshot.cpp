@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screenshot_name.h"
+#include "platform/desktop/screenshot_name.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_com.h"
 

@@ -5,7 +5,7 @@
 #include "bmp_fixture.h"
 #include "display/blend_private.h"
 #include "display_fixture.h"
-#include "platform/d3d_raster_private.h"
+#include "platform/d3d/d3d_raster_private.h"
 #include "platform/fault.h"
 #include "tests/platform/pixel_canvas.h"
 

@@ -10,10 +10,10 @@
 #include "display/sprite_private.h"
 #include "window/window_private.h"
 #include "engine.h"
-#include "platform/ddraw_private.h"
+#include "platform/ddraw/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/kernel_private.h"
-#include "platform/user_private.h"
+#include "platform/kernel/kernel_private.h"
+#include "platform/user/user_private.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 class DisplayTest : public RuntimeTest {

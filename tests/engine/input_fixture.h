@@ -13,8 +13,8 @@
 #include "input/keyboard.h"
 #include "input/mouse_private.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/kernel_private.h"
-#include "platform/user_private.h"
+#include "platform/kernel/kernel_private.h"
+#include "platform/user/user_private.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 class InputTest : public RuntimeTest {

@@ -3,10 +3,10 @@
 #include <climits>
 #include <optional>
 
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "input_fixture.h"
 #include "platform/fault.h"
-#include "platform/kernel_private.h"
+#include "platform/kernel/kernel_private.h"
 
 namespace {
 using KeyboardTest = InputTest;

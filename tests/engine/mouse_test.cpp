@@ -5,7 +5,7 @@
 #include "input_fixture.h"
 #include "platform/dinput.h"
 #include "platform/fault.h"
-#include "platform/user_private.h"
+#include "platform/user/user_private.h"
 
 namespace {
 constexpr int left = 0, right = 1, middle = 2, fourth = 3;

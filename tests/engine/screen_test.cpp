@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "platform/fault.h"
 #include "platform/gdi.h"
-#include "platform/kernel_private.h"
-#include "platform/user_private.h"
+#include "platform/kernel/kernel_private.h"
+#include "platform/user/user_private.h"
 
 namespace {
 // The first pixel of a surface, as its bytes read little-endian.

@@ -13,9 +13,9 @@
 #include "display/screen_private.h"
 #include "window/window_private.h"
 #include "engine.h"
-#include "platform/ddraw_private.h"
+#include "platform/ddraw/ddraw_private.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/pixel_codec_private.h"
+#include "platform/ddraw/pixel_codec_private.h"
 #include "core/colour.h"
 #include "tests/engine/core/runtime_fixture.h"
 

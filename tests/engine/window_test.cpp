@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "input/key_codes.h"
-#include "platform/kernel_private.h"
-#include "platform/user_private.h"
+#include "key_codes.h"
+#include "platform/kernel/kernel_private.h"
+#include "platform/user/user_private.h"
 
 namespace {
 std::vector<std::pair<UINT, WPARAM>> received;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/key_codes.h"
+#include "key_codes.h"
 
 namespace game_replay {
 

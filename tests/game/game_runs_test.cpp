@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "game/run_file.h"
+#include "game/runs/run_file.h"
 #include "game_replay.h"
 
 namespace {

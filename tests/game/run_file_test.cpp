@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/run_file.h"
+#include "game/runs/run_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ddraw_private.h"
+#include "platform/ddraw/ddraw_private.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/user.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/input/key_codes.h"
+#include "key_codes.h"
 #include "platform/dinput.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "platform/desktop/frame_pacer.h"
 
 namespace {
 constexpr std::int64_t ms = 1'000'000;

@@ -3,7 +3,7 @@
 #pragma once
 #include <map>
 
-#include "engine/input/key_codes.h"
+#include "key_codes.h"
 
 inline const std::map<char, int> game_letters = {
     {'a', DIK_A}, {'b', DIK_B}, {'c', DIK_C}, {'d', DIK_D}, {'e', DIK_E}, {'f', DIK_F},

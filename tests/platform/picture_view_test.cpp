@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/picture_view.h"
+#include "platform/desktop/picture_view.h"
 
 namespace {
 struct ViewCase {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pixel_codec_private.h"
-#include "platform/pixels.h"
+#include "platform/ddraw/pixel_codec_private.h"
+#include "platform/ddraw/pixels_private.h"
 
 struct PixelCanvas {
   PixelCanvas(int width, int height, std::uint32_t fill, PixelFormat format = PixelFormat{})

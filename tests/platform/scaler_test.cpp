@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/scaler.h"
+#include "platform/desktop/scaler.h"
 
 namespace {
 struct ScaleCase {

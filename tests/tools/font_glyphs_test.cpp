@@ -2,7 +2,7 @@
 // the baking tool: bytes 0x80 to 0x9F are the Windows-1252 characters written out below (the
 // other bytes are their own code points), and each byte's advance, placement and coverage
 // are what FreeType gives for that character.
-#include "platform/font_glyphs_private.h"
+#include "platform/gdi/font_glyphs_private.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "display/screen.h"
 #include "display/sprite.h"
 #include "engine.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/sdl/sdl_backend.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/font_glyphs_private.h"
+#include "platform/gdi/font_glyphs_private.h"
 
 namespace {
 

@@ -17,6 +17,6 @@ struct RasterGlyph {
 using RasterFont = std::array<RasterGlyph, 256>;
 
 // The glyph of every Windows-1252 byte from the font file at `path`, at the size and cell of
-// platform/font_glyphs_private.h, anti-aliased with FreeType's default hinting; a byte without a
+// platform/gdi/font_glyphs_private.h, anti-aliased with FreeType's default hinting; a byte without a
 // glyph stays empty. False when the file cannot be read as a font.
 bool glyph_raster_font(const std::string& path, RasterFont& font);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/run_play.h"
+#include "game/runs/replay.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "platform/png/png_write.h"

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/gdi_private.h"
+#include "platform/gdi/gdi_private.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/kernel_private.h"
+#include "platform/kernel/kernel_private.h"
 #include "core/runtime_private.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "display/sprite.h"
-#include "input/key_codes.h"
+#include "key_codes.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "tools/replay/autopilot.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/fault.h"
-#include "platform/kernel_private.h"
+#include "platform/kernel/kernel_private.h"
 #include "core/file_private.h"
 #include "core/runtime_private.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/input/key_codes.h"
+#include "key_codes.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "tests/platform/game_letters.h"
 

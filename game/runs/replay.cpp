@@ -1,0 +1,110 @@
+// Verifying and watching recorded runs.
+#include "replay.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/screen.h"
+#include "input/input_frame.h"
+#include "key_codes.h"
+#include "input/keyboard.h"
+
+#include "game.h"
+#include "play.h"
+#include "run_record.h"
+#include "run_state.h"
+#include "state.h"
+
+namespace {
+
+bool footers_match(const RunFooter& a, const RunFooter& b) {
+  return a.score == b.score &&
+         std::memcmp(&a.floor_count, &b.floor_count, sizeof a.floor_count) == 0 &&
+         a.round == b.round && a.frames == b.frames && a.state_hash == b.state_hash;
+}
+
+bool frame_differs(const RunData& run, std::uint32_t frame) {
+  const bool last = frame + 1 == run.footer.frames;
+  return run_state_check() != run.checks[frame] || run_left() != last;
+}
+
+std::string outcome_text(const RunOutcome& outcome) {
+  char line[96];
+  std::snprintf(line, sizeof line, "score %d floor %d round %d\n", outcome.end.score,
+                nearest(outcome.end.floor_count), outcome.end.round);
+  std::string text = line;
+  if (outcome.differs_at >= 0) {
+    std::snprintf(line, sizeof line, "differs from the recording at frame %lld\n",
+                  static_cast<long long>(outcome.differs_at));
+    text += line;
+  }
+  return text;
+}
+
+// The file read, the game started and the start state loaded, `hook` plays it; ends the game.
+int run_file_play(const RunBytes& bytes, bool drawing, RunFrameHook hook, std::string& report) {
+  RunData run;
+  const RunFileError error = run_file_decode(bytes, run);
+  if (error != RunFileError::none) {
+    report = run_file_error_text(error) + "\n";
+    return run_unreadable;
+  }
+  game_startup();
+  screen_drawing_set(drawing ? 1 : 0);
+  if (run.data_sum != run_data_sum()) {
+    report += "warning: recorded with other pictures than these; it may play differently\n";
+  }
+  RunOutcome outcome;
+  const bool played = run_play(run, hook, outcome);
+  game_shutdown();
+  if (!played) {
+    report += run_file_error_text(RunFileError::damaged) + "\n";
+    return run_unreadable;
+  }
+  report += outcome_text(outcome);
+  const bool stopped = outcome.frames < run.footer.frames && outcome.differs_at < 0;
+  return outcome.differs_at < 0 || stopped ? run_matches : run_differs;
+}
+
+void (*watch_fast)(bool held);
+
+bool watch_frame(std::uint32_t) {
+  keyboard_poll();
+  if (key_down(key_escape)) return false;
+  watch_fast(key_down(DIK_SPACE) != 0);
+  return true;
+}
+
+}  // namespace
+
+bool run_play(const RunData& run, RunFrameHook before, RunOutcome& outcome) {
+  outcome = RunOutcome{};
+  if (!run_state_load(run.start_state.data(), run.start_state.size())) return false;
+  game.screen = Screen::play;
+  for (std::uint32_t frame = 0; frame < run.footer.frames; ++frame) {
+    input_frame_feed(nullptr);
+    if (before && !before(frame)) break;
+    input_frame_feed(&run.input[frame]);
+    play_frame();
+    ++outcome.frames;
+    if (outcome.differs_at < 0 && frame_differs(run, frame)) outcome.differs_at = frame;
+    if (run_left()) break;
+  }
+  outcome.end = RunFooter{game.run.score, game.run.floor_count, game.run.round, outcome.frames,
+                          run_state_hash()};
+  input_frame_feed(nullptr);
+  const bool whole = outcome.frames == run.footer.frames;
+  if (whole && outcome.differs_at < 0 && !footers_match(outcome.end, run.footer)) {
+    outcome.differs_at = outcome.frames - 1;
+  }
+  return true;
+}
+
+int run_verify(const RunBytes& bytes, std::string& report) {
+  return run_file_play(bytes, false, nullptr, report);
+}
+
+int run_watch(const RunBytes& bytes, void (*fast)(bool held), std::string& report) {
+  watch_fast = fast;
+  return run_file_play(bytes, true, watch_frame, report);
+}

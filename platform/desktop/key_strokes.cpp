@@ -1,0 +1,24 @@
+// Key strokes turned into key table changes and backend commands.
+#include "platform/desktop/key_strokes.h"
+
+#include <utility>
+
+#include "key_codes.h"
+
+KeyOutcome KeyHolder::translate(const KeyPress& press) {
+  if (press.place <= 0 || press.place >= static_cast<int>(sent_.size())) return {};
+  unsigned char& sent = sent_[static_cast<std::size_t>(press.place)];
+  if (!press.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
+  if (press.repeat) return {};  // a key table has no repeats
+  if (press.place == DIK_RETURN && press.alt) return {0, KeyCommand::full_screen};
+  if (press.place == DIK_F12) return {0, KeyCommand::screenshot};
+  sent = static_cast<unsigned char>(press.code);
+  return {sent, KeyCommand::none};
+}
+
+std::vector<int> KeyHolder::release_all() {
+  std::vector<int> codes;
+  for (unsigned char& sent : sent_)
+    if (sent != 0) codes.push_back(std::exchange(sent, 0));
+  return codes;
+}
