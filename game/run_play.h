@@ -18,8 +18,9 @@ struct RunOutcome {
 using RunFrameHook = bool (*)(std::uint32_t frame);
 
 // Plays `run` on the started game (game_startup) from its start state; false when the start
-// state does not load (see run_state_load) or the input holds fewer frames than the footer. A frame differs when its check byte does, when the run ends before
-// its last frame or not at it, and the last frame when the footer does.
+// state does not load (see run_state_load) or the input holds fewer frames than the footer. A frame
+// differs when its check byte does, when the run ends before its last frame or not at it, and the
+// last frame when the footer does.
 bool run_play(const RunData& run, RunFrameHook before, RunOutcome& outcome);
 
 // Exit codes of verifying and watching.

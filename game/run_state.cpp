@@ -140,11 +140,12 @@ bool record_possible(const BestRecord& record) {
 // What carries over from the runs, the menus and the records before the run.
 bool carried_possible(const GameState& g) {
   return trail_possible(g.trail) && within(g.backdrop_offset, 0.0f, backdrop_offset_most) &&
-         within(g.lava_offset_a, -lava_sway_most, 0) && within(g.lava_offset_b, 0, lava_sway_most) &&
-         within(g.lava_direction, 0, 1) && record_possible(g.best_score) &&
-         record_possible(g.best_floor) && record_possible(g.best_round) &&
-         within(g.key_latch, 0, 1) && within(g.erase_latch, 0, 1) &&
-         within(g.restart_requested, 0, 1) && player_sprite_possible(g.figure_sprite);
+         within(g.lava_offset_a, -lava_sway_most, 0) &&
+         within(g.lava_offset_b, 0, lava_sway_most) && within(g.lava_direction, 0, 1) &&
+         record_possible(g.best_score) && record_possible(g.best_floor) &&
+         record_possible(g.best_round) && within(g.key_latch, 0, 1) &&
+         within(g.erase_latch, 0, 1) && within(g.restart_requested, 0, 1) &&
+         player_sprite_possible(g.figure_sprite);
 }
 
 // Empty (none typed yet), the placeholder or one letter.

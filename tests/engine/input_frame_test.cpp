@@ -56,8 +56,8 @@ TEST_F(InputFrameTest, AFedPointerIsHeldInsideTheScreen) {
   struct Case {
     int x, y, seen_x, seen_y;
   };
-  const Case cases[] = {{1000000000, -5, 799, 0}, {-2147483647 - 1, 2147483647, 0, 599},
-                        {400, 300, 400, 300}};
+  const Case cases[] = {
+      {1000000000, -5, 799, 0}, {-2147483647 - 1, 2147483647, 0, 599}, {400, 300, 400, 300}};
   for (const Case& c : cases) {
     InputFrame frame{};
     frame.x = c.x;

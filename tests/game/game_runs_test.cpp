@@ -188,7 +188,8 @@ TEST_F(RunsTest, VerifyRefusesWhatIsNoRegularFile) {
 // A frame limit would end a verification early as if it had passed.
 TEST_F(RunsTest, TheReplayToolVerifiesOnlyWholeRuns) {
   const std::string command = std::string("'") + ZUVO_BINARY_DIR + "/zuvo-replay' --verify '" +
-                              ZUVO_SOURCE_DIR + "/tests/game/runs/rounds.run' --frames 10 2> /dev/null";
+                              ZUVO_SOURCE_DIR +
+                              "/tests/game/runs/rounds.run' --frames 10 2> /dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);

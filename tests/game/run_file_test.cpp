@@ -49,8 +49,8 @@ RunData run_of(const std::vector<InputFrame>& frames) {
   run.input = run_input_encode(frames);
   for (std::size_t i = 0; i < frames.size(); ++i)
     run.checks.push_back(static_cast<std::uint8_t>(i * 7));
-  run.footer = RunFooter{1234, 56.0f, 3, static_cast<std::uint32_t>(frames.size()),
-                         0xfeedfacecafebeefull};
+  run.footer =
+      RunFooter{1234, 56.0f, 3, static_cast<std::uint32_t>(frames.size()), 0xfeedfacecafebeefull};
   return run;
 }
 
@@ -161,14 +161,22 @@ const BadFile bad_files[] = {
     {"a button no mouse has",
      [](RunBytes& b) { frame_spoil(b, [](InputFrame& f) { f.buttons = 8; }); },
      RunFileError::damaged},
-    {"a move of 2^31 - 1", [](RunBytes& b) { input_replace(b, {1, 0xfe, 0xff, 0xff, 0xff, 0x0f, 0}); },
+    {"a move of 2^31 - 1",
+     [](RunBytes& b) {
+       input_replace(b, {1, 0xfe, 0xff, 0xff, 0xff, 0x0f, 0});
+     },
      RunFileError::damaged},
     {"a number of more than 32 bits",
-     [](RunBytes& b) { input_replace(b, {1, 0x80, 0x80, 0x80, 0x80, 0x10, 0}); },
+     [](RunBytes& b) {
+       input_replace(b, {1, 0x80, 0x80, 0x80, 0x80, 0x10, 0});
+     },
      RunFileError::damaged},
     {"a tag of no kind", [](RunBytes& b) { input_replace(b, {0x10}); }, RunFileError::damaged},
     {"more frames in the input than the checks",
-     [](RunBytes& b) { input_replace(b, {0x80, 0x80}); }, RunFileError::damaged},
+     [](RunBytes& b) {
+       input_replace(b, {0x80, 0x80});
+     },
+     RunFileError::damaged},
 };
 
 TEST(RunFile, RefusesEveryBadFileWithItsReason) {
@@ -204,7 +212,8 @@ TEST(RunFile, LoadsOnlyRegularFilesUpToTheCap) {
   fs::create_directories(dir);
   const RunBytes bytes = run_file_encode(sample_run());
   std::ofstream(dir / "good.run", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   std::ofstream(dir / "large.run", std::ios::binary).put('Z');
   fs::resize_file(dir / "large.run", run_file_size_most + 1);
   RunBytes read;

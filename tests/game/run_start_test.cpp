@@ -39,9 +39,9 @@ constexpr std::size_t state_buttons = state_pointer_x + 8;
 
 struct StartCase {
   const char* what;
-  const char* run;            // from the corpus: focus.run never seeded, new-run.run seeded
-  void (*change)();           // on the game as the start state left it
-  std::size_t byte_at = 0;    // or one byte of the written state
+  const char* run;          // from the corpus: focus.run never seeded, new-run.run seeded
+  void (*change)();         // on the game as the start state left it
+  std::size_t byte_at = 0;  // or one byte of the written state
   std::uint8_t byte = 0;
 };
 
@@ -152,7 +152,9 @@ TEST_F(RunStartTest, WatchingTellsTheFastForwardKeyOnlyWhenItChanges) {
   backend_set(&backend);
   std::string report;
   fast_told = 0;
-  EXPECT_EQ(run_watch(run_file_encode(run), [](bool) { ++fast_told; }, report), run_matches)
+  EXPECT_EQ(run_watch(
+                run_file_encode(run), [](bool) { ++fast_told; }, report),
+            run_matches)
       << report;
   backend_set(nullptr);
   EXPECT_EQ(fast_told, 1) << "Space is never held: told once, at the start";
