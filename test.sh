@@ -5,6 +5,7 @@
 #   ./test.sh [--quick] [STAGE...]
 #     native    the native build: unit, game, tool and end-to-end tests, the fuzzers'
 #               replays, a short soak (--quick: all but the end-to-end tests)
+#     board     the board server on SQLite and on a PostgreSQL started for it, its page
 #     web       the web version in node and headless Chromium, against the native game
 #     package   the Debian package: its checks, then installed, played and removed
 #     asan      the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -15,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${ZUVO_JOBS:-$(nproc)}
-all_stages=(native web package asan fuzz windows)
+all_stages=(native board web package asan fuzz windows)
 
 stages=()
 quick=0
@@ -32,7 +33,9 @@ done
 groups=()
 for stage in "${stages[@]}"; do
   case "$stage" in
-    native|asan|fuzz) groups+=(test) ;;
+    native) groups+=(test board) ;;
+    asan|fuzz) groups+=(test) ;;
+    board) groups+=(test board browser) ;;
     web) groups+=(test web browser) ;;
     package) groups+=(test package) ;;
     windows) groups+=(test windows) ;;
@@ -59,6 +62,11 @@ tests_run() {
 stage_native() {
   native_build native
   tests_run build
+}
+# The board server end to end on both databases, and its page in headless Chromium.
+stage_board() {
+  native_build native
+  tests/board/test.sh build
 }
 # The web version, built with Emscripten beside the native build, its page played in
 # headless Chromium against the native game.

@@ -25,9 +25,14 @@ std::string date_text(std::int64_t seconds) {
 
 nlohmann::json entry_json(const BoardEntry& entry) {
   const std::string id = std::to_string(entry.id);
-  return {{"id", entry.id},           {"name", entry.name},   {"score", entry.score},
-          {"floor", entry.floor},     {"round", entry.round}, {"frames", entry.frames},
-          {"date", date_text(entry.submitted)}, {"run", "/api/runs/" + id + ".run"}};
+  return {{"id", entry.id},
+          {"name", entry.name},
+          {"score", entry.score},
+          {"floor", entry.floor},
+          {"round", entry.round},
+          {"frames", entry.frames},
+          {"date", date_text(entry.submitted)},
+          {"run", "/api/runs/" + id + ".run"}};
 }
 
 // Digits only, at most `digits` of them, optionally after a minus sign.
@@ -47,8 +52,7 @@ std::optional<std::int64_t> whole(std::string_view text, int digits, bool negati
 
 Answer answer_refusal(Refusal refusal_kind, int retry_after) {
   switch (refusal_kind) {
-    case Refusal::bad_name:
-      return refusal(400, "bad_name", "a name is 1 to 3 letters, A to Z");
+    case Refusal::bad_name: return refusal(400, "bad_name", "a name is 1 to 3 letters, A to Z");
     case Refusal::too_large:
       return refusal(413, "too_large", "the body is larger than a run file may be");
     case Refusal::duplicate: return refusal(409, "duplicate", "this run is already on the board");
@@ -74,7 +78,8 @@ Answer answer_verdict(const Verdict& verdict, std::uint32_t max_frames) {
   switch (verdict.kind) {
     case VerdictKind::not_a_run: return refusal(415, "not_a_run", "this is not a Zuvo run file");
     case VerdictKind::damaged:
-      return refusal(422, "damaged", "the run file is damaged: its checksum or parts do not add up");
+      return refusal(422, "damaged",
+                     "the run file is damaged: its checksum or parts do not add up");
     case VerdictKind::other_version:
       return refusal(422, "other_version",
                      "the run was recorded by another version of Zuvo than this board plays");
@@ -86,12 +91,12 @@ Answer answer_verdict(const Verdict& verdict, std::uint32_t max_frames) {
                      "the run plays differently from its recording, from frame " +
                          std::to_string(verdict.frames));
     case VerdictKind::too_long:
-      return refusal(413, "too_long", "the run is longer than this board's limit of " +
-                                          std::to_string(max_frames) + " frames");
+      return refusal(
+          413, "too_long",
+          "the run is longer than this board's limit of " + std::to_string(max_frames) + " frames");
     case VerdictKind::too_slow:
       return refusal(422, "too_slow", "the run took longer to verify than this board allows");
-    case VerdictKind::crashed:
-      return refusal(422, "crashed", "the verifier failed on this run");
+    case VerdictKind::crashed: return refusal(422, "crashed", "the verifier failed on this run");
     case VerdictKind::duplicate: return answer_refusal(Refusal::duplicate);
     case VerdictKind::accepted: break;
   }

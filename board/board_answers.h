@@ -10,13 +10,22 @@
 
 struct Answer {
   int status = 200;
-  std::string body;  // JSON
+  std::string body;     // JSON
   int retry_after = 0;  // seconds, for 429 and 503
 };
 
 // The refusals that do not come from a verdict.
-enum class Refusal { bad_name, too_large, duplicate, flood, queue_full, bad_id, bad_query,
-                     not_found, storage };
+enum class Refusal {
+  bad_name,
+  too_large,
+  duplicate,
+  flood,
+  queue_full,
+  bad_id,
+  bad_query,
+  not_found,
+  storage
+};
 
 Answer answer_refusal(Refusal refusal, int retry_after = 0);
 // A verdict other than `accepted`; `max_frames` for the reason of `too_long`.

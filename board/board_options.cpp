@@ -9,7 +9,7 @@
 namespace {
 
 struct Option {
-  const char* name;  // --name; the variable is ZUVO_BOARD_NAME in upper case, '-' as '_'
+  const char* name;   // --name; the variable is ZUVO_BOARD_NAME in upper case, '-' as '_'
   const char* value;  // what it takes, for --help
   const char* help;
   std::function<bool(BoardOptions&, const std::string&)> set;
@@ -23,7 +23,7 @@ bool whole(const std::string& text, long long low, long long high, long long& va
 
 template <typename Number>
 std::function<bool(BoardOptions&, const std::string&)> number(Number BoardOptions::*field,
-                                                               long long low, long long high) {
+                                                              long long low, long long high) {
   return [=](BoardOptions& options, const std::string& text) {
     long long value;
     if (!whole(text, low, high, value)) return false;
@@ -34,8 +34,8 @@ std::function<bool(BoardOptions&, const std::string&)> number(Number BoardOption
 
 template <typename Number>
 std::function<bool(BoardOptions&, const std::string&)> limit(Number VerifyLimits::*field,
-                                                              long long low, long long high,
-                                                              long long scale = 1) {
+                                                             long long low, long long high,
+                                                             long long scale = 1) {
   return [=](BoardOptions& options, const std::string& text) {
     long long value;
     if (!whole(text, low, high, value)) return false;
@@ -56,9 +56,9 @@ std::function<bool(BoardOptions&, const std::string&)> text(Text BoardOptions::*
 const std::vector<Option>& options_known() {
   static const std::vector<Option> known = {
       {"listen", "ADDRESS", "address to listen on (127.0.0.1)", text(&BoardOptions::listen)},
-      {"port", "PORT", "port to listen on (8080; 0: any free one)", number(&BoardOptions::port, 0, 65535)},
-      {"database", "DB",
-       "postgresql://... for PostgreSQL, else a SQLite file (DIR/board.sqlite)",
+      {"port", "PORT", "port to listen on (8080; 0: any free one)",
+       number(&BoardOptions::port, 0, 65535)},
+      {"database", "DB", "postgresql://... for PostgreSQL, else a SQLite file (DIR/board.sqlite)",
        text(&BoardOptions::database)},
       {"data-dir", "DIR", "the server's own files (./zuvo-board)", text(&BoardOptions::data_dir)},
       {"game-data", "DIR", "the game's pictures and sounds (found as zuvo finds them)",
@@ -150,8 +150,8 @@ std::string board_options_help() {
   for (const Option& option : options_known()) {
     std::string left = std::string("  --") + option.name + " " + option.value;
     left.resize(std::max<std::size_t>(left.size() + 1, 28), ' ');
-    help += left + option.help + "\n" + std::string(28, ' ') + "(or " +
-            variable_of(option.name) + ")\n";
+    help += left + option.help + "\n" + std::string(28, ' ') + "(or " + variable_of(option.name) +
+            ")\n";
   }
   help +=
       "  --help                    this text\n\n"

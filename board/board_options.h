@@ -10,7 +10,7 @@
 struct BoardOptions {
   std::string listen = "127.0.0.1";
   int port = 8080;
-  std::string database;             // postgresql://... or a SQLite file; default in data_dir
+  std::string database;  // postgresql://... or a SQLite file; default in data_dir
   std::filesystem::path data_dir = "zuvo-board";  // the server's own files
   std::filesystem::path game_data;  // the game's pictures and sounds; found as zuvo finds them
   std::filesystem::path web_dir;    // the web game, served under /play/ when given
@@ -21,7 +21,7 @@ struct BoardOptions {
   int read_timeout = 5;             // seconds a client may leave a read waiting
   int wall_seconds = 20;            // wall time for one verification
   int flood_per_minute = 12;        // submissions per address a minute (0: no limit)
-  int cache_seconds = 1;            // with PostgreSQL: how long another server's writes may go unseen
+  int cache_seconds = 1;  // with PostgreSQL: how long another server's writes may go unseen
   VerifyLimits limits;
   bool worker = false;  // started by a server as one of its workers
   bool help = false;

@@ -151,7 +151,8 @@ Answer BoardServer::Impl::submit(const httplib::Request& request) {
   Verdict verdict;
   std::int64_t run_id = 0;
   if (!queue->verify(job, shared_wait, verdict, run_id)) return answer_refusal(Refusal::storage, 5);
-  if (verdict.kind != VerdictKind::accepted) return answer_verdict(verdict, options.limits.max_frames);
+  if (verdict.kind != VerdictKind::accepted)
+    return answer_verdict(verdict, options.limits.max_frames);
   cache.forget();
   std::optional<BoardEntry> stored;
   int place[board_orders];
@@ -164,7 +165,8 @@ Answer BoardServer::Impl::submit(const httplib::Request& request) {
 // The local way: the run verified here, then stored.
 Answer BoardServer::Impl::submit_verified(const Verdict& verdict, BoardEntry entry,
                                           const std::string& hash, const std::string& body) {
-  if (verdict.kind != VerdictKind::accepted) return answer_verdict(verdict, options.limits.max_frames);
+  if (verdict.kind != VerdictKind::accepted)
+    return answer_verdict(verdict, options.limits.max_frames);
   entry.score = verdict.score;
   entry.floor = verdict.floor;
   entry.round = verdict.round;
@@ -183,9 +185,11 @@ Answer BoardServer::Impl::board(const httplib::Request& request) {
   const auto limit = request_limit(request.get_param_value("limit"));
   const std::string after_text = request.get_param_value("after");
   const auto after = request_cursor(after_text);
-  if (!order || !limit || (!after_text.empty() && !after)) return answer_refusal(Refusal::bad_query);
+  if (!order || !limit || (!after_text.empty() && !after))
+    return answer_refusal(Refusal::bad_query);
   std::vector<BoardEntry> page;
-  if (!store.board_page(*order, *limit + 1, after, page)) return answer_refusal(Refusal::storage, 5);
+  if (!store.board_page(*order, *limit + 1, after, page))
+    return answer_refusal(Refusal::storage, 5);
   std::optional<BoardCursor> next;
   if (page.size() > static_cast<std::size_t>(*limit)) {
     page.resize(*limit);
@@ -214,8 +218,8 @@ Answer BoardServer::Impl::cached(const std::string& key, const std::function<Ans
 }
 
 void BoardServer::Impl::routes() {
-  http.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                            {"Access-Control-Allow-Origin", "*"}});
+  http.set_default_headers(
+      {{"X-Content-Type-Options", "nosniff"}, {"Access-Control-Allow-Origin", "*"}});
   http.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response) {
     answer_send(response, submit(request));
   });
@@ -231,12 +235,13 @@ void BoardServer::Impl::routes() {
                             request.get_param_value("after");
     answer_send(response, cached(key, [&] { return board(request); }));
   });
-  http.Get(R"(/api/runs/([^/]+)\.run)",
-           [this](const httplib::Request& request, httplib::Response& response) {
+  http.Get(R"(/api/runs/([^/]+)\.run)", [this](const httplib::Request& request,
+                                               httplib::Response& response) {
     const auto id = request_id(request.matches[1]);
     std::optional<RunBytes> file;
     if (!id) return answer_send(response, answer_refusal(Refusal::bad_id));
-    if (!store.file_find(*id, file)) return answer_send(response, answer_refusal(Refusal::storage, 5));
+    if (!store.file_find(*id, file))
+      return answer_send(response, answer_refusal(Refusal::storage, 5));
     if (!file) return answer_send(response, answer_refusal(Refusal::not_found));
     response.set_header("Content-Disposition",
                         "attachment; filename=\"zuvo-" + std::to_string(*id) + ".run\"");
@@ -244,9 +249,9 @@ void BoardServer::Impl::routes() {
   });
   http.Get(R"(/api/runs/([^/.]+))",
            [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string id = request.matches[1];
-    answer_send(response, cached("entry/" + id, [&] { return entry(id); }));
-  });
+             const std::string id = request.matches[1];
+             answer_send(response, cached("entry/" + id, [&] { return entry(id); }));
+           });
   const std::string config = nlohmann::json{{"play", options.play_url}}.dump();
   http.Get("/api/config", [config](const httplib::Request&, httplib::Response& response) {
     response.set_content(config, json_type);
@@ -292,8 +297,9 @@ BoardServer::~BoardServer() = default;
 
 bool BoardServer::bind(std::string& error) {
   const int port = impl_->options.port;
-  impl_->bound_port = port == 0 ? impl_->http.bind_to_any_port(impl_->options.listen)
-                                : (impl_->http.bind_to_port(impl_->options.listen, port) ? port : -1);
+  impl_->bound_port = port == 0
+                          ? impl_->http.bind_to_any_port(impl_->options.listen)
+                          : (impl_->http.bind_to_port(impl_->options.listen, port) ? port : -1);
   if (impl_->bound_port <= 0) {
     error = "cannot listen on " + impl_->options.listen + ":" + std::to_string(port);
     return false;

@@ -14,8 +14,7 @@ class BoardServer {
  public:
   // `store`, `pool` and `queue` outlive the server. With a `queue`, submissions go through
   // it (the database's job table); without, straight to `pool`.
-  BoardServer(const BoardOptions& options, BoardStore& store, VerifyPool& pool,
-              SharedQueue* queue);
+  BoardServer(const BoardOptions& options, BoardStore& store, VerifyPool& pool, SharedQueue* queue);
   ~BoardServer();
   BoardServer(const BoardServer&) = delete;
   BoardServer& operator=(const BoardServer&) = delete;

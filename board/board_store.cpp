@@ -38,11 +38,11 @@ std::string dialect(std::string sql, bool postgres) {
       sql.replace(at, word.size(), postgres ? pg : sqlite);
     }
   };
-  swap("{id}", "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+  swap("{id}", "INTEGER PRIMARY KEY AUTOINCREMENT",
+       "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
   swap("{blob}", "BLOB", "BYTEA");
   return sql;
 }
-
 
 #define ENTRY_COLUMNS "id, name, score, floor, round, frames, submitted"
 // The board in each order: the first page, and a page after a cursor.
@@ -52,11 +52,14 @@ constexpr const char* page_first[board_orders] = {
     "SELECT " ENTRY_COLUMNS " FROM runs ORDER BY round DESC, id LIMIT $1",
 };
 constexpr const char* page_after[board_orders] = {
-    "SELECT " ENTRY_COLUMNS " FROM runs WHERE score < $1 OR (score = $1 AND id > $2) "
+    "SELECT " ENTRY_COLUMNS
+    " FROM runs WHERE score < $1 OR (score = $1 AND id > $2) "
     "ORDER BY score DESC, id LIMIT $3",
-    "SELECT " ENTRY_COLUMNS " FROM runs WHERE floor < $1 OR (floor = $1 AND id > $2) "
+    "SELECT " ENTRY_COLUMNS
+    " FROM runs WHERE floor < $1 OR (floor = $1 AND id > $2) "
     "ORDER BY floor DESC, id LIMIT $3",
-    "SELECT " ENTRY_COLUMNS " FROM runs WHERE round < $1 OR (round = $1 AND id > $2) "
+    "SELECT " ENTRY_COLUMNS
+    " FROM runs WHERE round < $1 OR (round = $1 AND id > $2) "
     "ORDER BY round DESC, id LIMIT $3",
 };
 constexpr const char* place_of[board_orders] = {
@@ -154,7 +157,8 @@ bool BoardStore::entry_find(std::int64_t id, std::optional<BoardEntry>& entry) {
 bool BoardStore::file_find(std::int64_t id, std::optional<RunBytes>& file) {
   std::vector<DbRow> rows;
   if (!pool_.lease()->exec("SELECT file FROM runs WHERE id = $1", {id}, &rows)) return false;
-  file = rows.empty() ? std::nullopt : std::optional(RunBytes(rows[0][0].begin(), rows[0][0].end()));
+  file =
+      rows.empty() ? std::nullopt : std::optional(RunBytes(rows[0][0].begin(), rows[0][0].end()));
   return true;
 }
 
@@ -162,10 +166,10 @@ bool BoardStore::board_page(BoardOrder order, int limit, const std::optional<Boa
                             std::vector<BoardEntry>& page) {
   const int at = static_cast<int>(order);
   std::vector<DbRow> rows;
-  const bool read =
-      after ? pool_.lease()->exec(page_after[at], {after->value, after->id, std::int64_t{limit}},
-                                  &rows)
-            : pool_.lease()->exec(page_first[at], {std::int64_t{limit}}, &rows);
+  const bool read = after
+                        ? pool_.lease()->exec(page_after[at],
+                                              {after->value, after->id, std::int64_t{limit}}, &rows)
+                        : pool_.lease()->exec(page_first[at], {std::int64_t{limit}}, &rows);
   if (!read) return false;
   page.clear();
   for (const DbRow& row : rows) page.push_back(entry_of(row));
@@ -186,9 +190,10 @@ bool BoardStore::job_add(BoardJob& job) {
   auto db = pool_.lease();
   std::vector<DbRow> rows;
   const bool committed = db_transaction(*db, [&] {
-    return db->exec("INSERT INTO jobs (hash, name, file, submitted) VALUES ($1, $2, $3, $4) "
-                    "RETURNING id",
-                    {job.hash, job.name, job.file, job.submitted}, &rows);
+    return db->exec(
+        "INSERT INTO jobs (hash, name, file, submitted) VALUES ($1, $2, $3, $4) "
+        "RETURNING id",
+        {job.hash, job.name, job.file, job.submitted}, &rows);
   });
   if (committed) job.id = number(rows[0][0]);
   return committed;

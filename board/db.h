@@ -19,9 +19,9 @@ class DbConnection {
  public:
   virtual ~DbConnection() = default;
   // Runs one statement with `params` bound (`sql` is a constant text that lives as long as
-  // the program: statements are kept prepared by its address); its rows into `rows` when given. False on any
-  // failure, with error() saying why; a connection that was lost is opened again for the
-  // next statement.
+  // the program: statements are kept prepared by its address); its rows into `rows` when given.
+  // False on any failure, with error() saying why; a connection that was lost is opened again for
+  // the next statement.
   virtual bool exec(const char* sql, const std::vector<DbValue>& params,
                     std::vector<DbRow>* rows = nullptr) = 0;
   // Runs statements built at start (the schema's), with nothing bound and nothing kept.

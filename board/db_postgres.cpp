@@ -47,8 +47,8 @@ class PostgresConnection : public DbConnection {
   bool script(const std::string& sql) override {
     if (PQstatus(connection_) != CONNECTION_OK) PQreset(connection_);
     PGresult* result = PQexec(connection_, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
-                    PQresultStatus(result) == PGRES_TUPLES_OK;
+    const bool ok =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     error_ = ok ? "" : PQresultErrorMessage(result);
     PQclear(result);
     return ok;
@@ -67,8 +67,7 @@ class PostgresConnection : public DbConnection {
           continue;
         }
         std::size_t size = 0;
-        unsigned char* bytes =
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         cells.emplace_back(reinterpret_cast<const char*>(bytes), bytes ? size : 0);
         PQfreemem(bytes);
       }
@@ -89,5 +88,8 @@ std::unique_ptr<DbConnection> db_open_postgres(const std::string& address, std::
     PQfinish(connection);
     return nullptr;
   }
+  // The server's notices ("already exists, skipping") are nothing to tell anyone.
+  PQsetNoticeProcessor(
+      connection, [](void*, const char*) {}, nullptr);
   return std::make_unique<PostgresConnection>(connection);
 }

@@ -19,7 +19,8 @@ double FloodGuard::refilled(const Bucket& bucket, Clock::time_point now) const {
 }
 
 void FloodGuard::forget_full(Clock::time_point now) {
-  std::erase_if(buckets_, [&](const auto& entry) { return refilled(entry.second, now) >= per_minute_; });
+  std::erase_if(buckets_,
+                [&](const auto& entry) { return refilled(entry.second, now) >= per_minute_; });
 }
 
 int FloodGuard::take(const std::string& address, Clock::time_point now) {
@@ -34,5 +35,6 @@ int FloodGuard::take(const std::string& address, Clock::time_point now) {
     bucket.tokens -= 1.0;
     return 0;
   }
-  return std::max(1, static_cast<int>(std::ceil((1.0 - bucket.tokens) * 60.0 / per_minute_ - slack)));
+  return std::max(1,
+                  static_cast<int>(std::ceil((1.0 - bucket.tokens) * 60.0 / per_minute_ - slack)));
 }

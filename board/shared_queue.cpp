@@ -45,8 +45,8 @@ bool SharedQueue::job_run(DbConnection& db) {
     Verdict verdict = pool_.verify(job.file);
     std::int64_t run_id = 0;
     if (verdict.kind == VerdictKind::accepted) {
-      BoardEntry entry{0, job.name, verdict.score, verdict.floor, verdict.round, verdict.frames,
-                       job.submitted};
+      BoardEntry entry{
+          0, job.name, verdict.score, verdict.floor, verdict.round, verdict.frames, job.submitted};
       const StoreResult stored = BoardStore::run_insert(db, entry, job.hash, job.file);
       if (stored == StoreResult::failed) return false;
       if (stored == StoreResult::duplicate) verdict.kind = VerdictKind::duplicate;

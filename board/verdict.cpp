@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr const char* verdict_words[] = {"accepted",  "not_a_run", "damaged",
-                                         "other_version", "other_data", "differs",
-                                         "too_long",  "too_slow",  "crashed", "duplicate"};
+constexpr const char* verdict_words[] = {"accepted",   "not_a_run", "damaged",  "other_version",
+                                         "other_data", "differs",   "too_long", "too_slow",
+                                         "crashed",    "duplicate"};
 constexpr int verdict_kinds = sizeof verdict_words / sizeof verdict_words[0];
 
 }  // namespace
@@ -17,8 +17,8 @@ const char* verdict_word(VerdictKind kind) { return verdict_words[static_cast<in
 
 std::string verdict_line(const Verdict& verdict) {
   char line[128];
-  std::snprintf(line, sizeof line, "%s %d %d %d %u\n", verdict_word(verdict.kind),
-                verdict.score, verdict.floor, verdict.round, verdict.frames);
+  std::snprintf(line, sizeof line, "%s %d %d %d %u\n", verdict_word(verdict.kind), verdict.score,
+                verdict.floor, verdict.round, verdict.frames);
   return line;
 }
 

@@ -50,16 +50,11 @@ Verdict verdict_of(VerdictKind kind) {
 VerifyPool::VerifyPool(std::filesystem::path executable, std::filesystem::path data,
                        VerifyLimits limits, int workers, std::chrono::milliseconds wall_time)
     : executable_(std::move(executable)), wall_time_(wall_time), workers_(workers) {
-  arguments_ = {"zuvo-board",
-                "--worker",
-                "--game-data",
-                data.string(),
-                "--max-frames",
-                std::to_string(limits.max_frames),
-                "--cpu-seconds",
-                std::to_string(limits.cpu_seconds),
-                "--worker-memory-mb",
-                std::to_string(limits.memory_bytes >> 20)};
+  arguments_ = {"zuvo-board",         "--worker",
+                "--game-data",        data.string(),
+                "--max-frames",       std::to_string(limits.max_frames),
+                "--cpu-seconds",      std::to_string(limits.cpu_seconds),
+                "--worker-memory-mb", std::to_string(limits.memory_bytes >> 20)};
   for (Worker& worker : workers_) worker_start(worker);
 }
 
@@ -107,10 +102,9 @@ void VerifyPool::worker_stop(Worker& worker) {
 
 Verdict VerifyPool::worker_ask(Worker& worker, const RunBytes& bytes) {
   const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-  const std::uint8_t size_bytes[4] = {static_cast<std::uint8_t>(size),
-                                      static_cast<std::uint8_t>(size >> 8),
-                                      static_cast<std::uint8_t>(size >> 16),
-                                      static_cast<std::uint8_t>(size >> 24)};
+  const std::uint8_t size_bytes[4] = {
+      static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+      static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
   const auto deadline = std::chrono::steady_clock::now() + wall_time_;
   std::string line;
   Verdict verdict;

@@ -27,7 +27,8 @@ std::filesystem::path executable_path() {
 bool game_data_find(BoardOptions& options) {
   if (!options.game_data.empty()) return true;
   std::error_code unknown;
-  const DataPlace place = data_place_find(std::filesystem::current_path(unknown), executable_path());
+  const DataPlace place =
+      data_place_find(std::filesystem::current_path(unknown), executable_path());
   if (place.found.empty()) {
     std::fputs(data_place_missing(place).c_str(), stderr);
     return false;
@@ -55,7 +56,8 @@ int serve(BoardOptions& options) {
     if (!error.empty()) std::fprintf(stderr, "zuvo-board: %s\n", error.c_str());
     return 2;
   }
-  if (options.workers == 0) options.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (options.workers == 0)
+    options.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   // Signals are taken by one thread below; the others, started after this, never see them.
   sigset_t stopping;
   sigemptyset(&stopping);
@@ -90,8 +92,7 @@ int serve(BoardOptions& options) {
     return 2;
   }
   std::printf("zuvo-board: serving http://%s:%d/ (%s, %d workers)\n", options.listen.c_str(),
-              server.port(), db.postgres() ? "PostgreSQL" : options.database.c_str(),
-              pool.size());
+              server.port(), db.postgres() ? "PostgreSQL" : options.database.c_str(), pool.size());
   std::fflush(stdout);
   std::thread stopper([&] {
     int signal_number;

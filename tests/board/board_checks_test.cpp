@@ -10,19 +10,22 @@ namespace {
 
 TEST(BoardChecks, NamesAreOneToThreeLettersKeptAsTheGameWritesThem) {
   const std::pair<const char*, const char*> cases[] = {
-      {"abc", "Abc"}, {"ABC", "Abc"}, {"z", "Z"}, {"Qx", "Qx"}, {"", nullptr},
-      {"abcd", nullptr}, {"a1", nullptr}, {"<b>", nullptr}, {"a b", nullptr},
-      {"\xc3\xa4", nullptr}, {"a\n", nullptr}, {"%41", nullptr}};
+      {"abc", "Abc"},   {"ABC", "Abc"},        {"z", "Z"},       {"Qx", "Qx"},
+      {"", nullptr},    {"abcd", nullptr},     {"a1", nullptr},  {"<b>", nullptr},
+      {"a b", nullptr}, {"\xc3\xa4", nullptr}, {"a\n", nullptr}, {"%41", nullptr}};
   for (const auto& [given, kept] : cases) {
     const auto name = board_name_check(given);
     EXPECT_EQ(name.has_value(), kept != nullptr) << given;
-    if (name && kept) EXPECT_EQ(*name, kept);
+    if (name && kept) {
+      EXPECT_EQ(*name, kept);
+    }
   }
 }
 
 TEST(BoardChecks, RequestValuesAreCheckedBeforeUse) {
   EXPECT_EQ(request_id("17"), 17);
-  for (const char* bad : {"", "0", "-1", "1e3", "12a", " 1", "0x1", "1234567890123456789", "1.run"}) {
+  for (const char* bad :
+       {"", "0", "-1", "1e3", "12a", " 1", "0x1", "1234567890123456789", "1.run"}) {
     EXPECT_FALSE(request_id(bad)) << bad;
   }
   EXPECT_EQ(request_order(""), BoardOrder::score);
@@ -30,7 +33,8 @@ TEST(BoardChecks, RequestValuesAreCheckedBeforeUse) {
   EXPECT_FALSE(request_order("score;DROP"));
   EXPECT_EQ(request_limit(""), 20);
   EXPECT_EQ(request_limit("100"), 100);
-  for (const char* bad : {"0", "101", "-5", "1000000000000", "ten"}) EXPECT_FALSE(request_limit(bad)) << bad;
+  for (const char* bad : {"0", "101", "-5", "1000000000000", "ten"})
+    EXPECT_FALSE(request_limit(bad)) << bad;
   const auto cursor = request_cursor("-3.42");
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->value, -3);

@@ -18,10 +18,12 @@ struct StoreCase {
 };
 
 std::vector<StoreCase> store_cases() {
-  static const std::string sqlite =
-      (std::filesystem::temp_directory_path() / ("board_store_test_" + std::to_string(getpid()) + ".sqlite")).string();
+  static const std::string sqlite = (std::filesystem::temp_directory_path() /
+                                     ("board_store_test_" + std::to_string(getpid()) + ".sqlite"))
+                                        .string();
   std::vector<StoreCase> cases{{"sqlite", sqlite}};
-  if (const char* postgres = std::getenv("ZUVO_BOARD_TEST_POSTGRES")) cases.push_back({"postgres", postgres});
+  if (const char* postgres = std::getenv("ZUVO_BOARD_TEST_POSTGRES"))
+    cases.push_back({"postgres", postgres});
   return cases;
 }
 
@@ -97,7 +99,8 @@ TEST_P(BoardStoreTest, PagingStaysStableWhileRunsAreAdded) {
   add(95, 0, 1);  // lands on the page already read: the next page neither repeats nor skips
   add(10, 0, 1);
   std::vector<BoardEntry> second;
-  ASSERT_TRUE(store.board_page(BoardOrder::score, 10, BoardCursor{first.back().score, first.back().id}, second));
+  ASSERT_TRUE(store.board_page(BoardOrder::score, 10,
+                               BoardCursor{first.back().score, first.back().id}, second));
   std::vector<std::int32_t> scores;
   for (const BoardEntry& entry : second) scores.push_back(entry.score);
   EXPECT_EQ(scores, (std::vector<std::int32_t>{70, 60, 50, 10}));
@@ -124,6 +127,7 @@ TEST_P(BoardStoreTest, AFileIsStoredOnceAndReadBackWhole) {
 }
 
 TEST_P(BoardStoreTest, AJobIsTakenOnceAndItsVerdictReadBack) {
+  if (!pool.postgres()) GTEST_SKIP() << "the shared queue is for many servers on PostgreSQL";
   BoardJob job{0, "h", "Abc", RunBytes{9, 9}, 1700000002};
   ASSERT_TRUE(store.job_add(job));
   auto db = pool.lease();
@@ -132,6 +136,9 @@ TEST_P(BoardStoreTest, AJobIsTakenOnceAndItsVerdictReadBack) {
   ASSERT_TRUE(BoardStore::job_take(*db, taken));
   EXPECT_EQ(taken.id, job.id);
   EXPECT_EQ(taken.file, job.file);
+  BoardJob other;  // what another server's dispatcher sees meanwhile
+  EXPECT_FALSE(BoardStore::job_take(*pool.lease(), other));
+  EXPECT_EQ(other.id, 0);
   ASSERT_TRUE(BoardStore::job_finish(*db, taken.id, "damaged 0 0 0 0\n", 0));
   ASSERT_TRUE(db->exec("COMMIT", {}));
   std::int64_t waiting = -1;

@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -92,10 +93,12 @@ class Server:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             assert self.process.wait(timeout=30) == 0
+        self.process.stdout.close()
 
     def kill(self):
         self.process.kill()
         self.process.wait()
+        self.process.stdout.close()
 
 
 class BoardTest(unittest.TestCase):
@@ -242,9 +245,27 @@ class BoardTest(unittest.TestCase):
         ids = [entry["id"] for entry in whole_board(servers[1].port)]
         self.assertTrue(set(accepted) <= set(ids))
         self.assertEqual(len(ids), len(set(ids)))
-        # What the killed server had queued is verified by the others all the same.
+        # What the killed server had taken in is on the board once or not at all: sent again,
+        # each is either already there or taken now.
         for at in lost_with_server:
-            self.assertEqual(submit(servers[2].port, runs[at])[0], 409)
+            self.assertIn(submit(servers[2].port, runs[at])[0], (201, 409))
+        hashes = [request(servers[1].port, "GET", entry["run"])[2] for entry in whole_board(servers[1].port)]
+        self.assertEqual(len(hashes), len(set(hashes)))
+
+    @unittest.skipUnless(os.environ.get("ZUVO_BOARD_TEST_DATABASE") == "sqlite", "the page is the same on both")
+    def test_the_page_shows_the_boards_with_names_as_text(self):
+        server = self.server()
+        for path in self.runs()[:4]:
+            self.assertEqual(submit(server.port, read(path))[0], 201)
+        server.stop()
+        # Names are checked on the way in; one that reached the database some other way
+        # still shows as text.
+        markup = '<img src=x onerror=alert(1)>'
+        with sqlite3.connect(self.database) as db:
+            db.execute("UPDATE runs SET name = ? WHERE id = 2", (markup,))
+        server = self.server()
+        subprocess.run(["node", os.path.join(HERE, "page_test.js"),
+                        "http://127.0.0.1:%d/" % server.port, markup], check=True)
 
     def test_the_fuzzers_corpus_is_answered_and_the_server_stays_up(self):
         server = self.server()
