@@ -286,6 +286,8 @@ BoardServer::BoardServer(const BoardOptions& options, BoardStore& store, VerifyP
   http.set_read_timeout(options.read_timeout, 0);
   http.set_write_timeout(options.read_timeout, 0);
   http.set_keep_alive_timeout(options.read_timeout);
+  // A kept-alive connection holds a thread: after this many answers it makes room.
+  http.set_keep_alive_max_count(100);
   http.set_payload_max_length(options.limits.max_bytes);
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

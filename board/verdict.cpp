@@ -13,6 +13,12 @@ constexpr int verdict_kinds = sizeof verdict_words / sizeof verdict_words[0];
 
 }  // namespace
 
+Verdict verdict_of(VerdictKind kind) {
+  Verdict verdict;
+  verdict.kind = kind;
+  return verdict;
+}
+
 const char* verdict_word(VerdictKind kind) { return verdict_words[static_cast<int>(kind)]; }
 
 std::string verdict_line(const Verdict& verdict) {

@@ -24,6 +24,8 @@ struct Verdict {
   std::uint32_t frames = 0;  // frames recorded; for `differs`, the first frame that differs
 };
 
+// A verdict of `kind` with no values.
+Verdict verdict_of(VerdictKind kind);
 // One line, "kind score floor round frames", and back; false for a line that is not one.
 std::string verdict_line(const Verdict& verdict);
 bool verdict_parse(const std::string& line, Verdict& verdict);

@@ -9,18 +9,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "fd_io.h"
 
-bool write_all(int fd, const void* data, std::size_t size) {
-  const auto* at = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, at, size);
-    if (put <= 0) return false;
-    at += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
+namespace {
 
 // One line from `fd` before `deadline`; false on end, error or time up.
 bool line_read(int fd, std::chrono::steady_clock::time_point deadline, std::string& line) {
@@ -37,12 +28,6 @@ bool line_read(int fd, std::chrono::steady_clock::time_point deadline, std::stri
     line.append(chunk, static_cast<std::size_t>(got));
     if (line.back() == '\n') return true;
   }
-}
-
-Verdict verdict_of(VerdictKind kind) {
-  Verdict verdict;
-  verdict.kind = kind;
-  return verdict;
 }
 
 }  // namespace
@@ -108,9 +93,9 @@ Verdict VerifyPool::worker_ask(Worker& worker, const RunBytes& bytes) {
   const auto deadline = std::chrono::steady_clock::now() + wall_time_;
   std::string line;
   Verdict verdict;
-  if (worker.pid > 0 && write_all(worker.to, size_bytes, sizeof size_bytes) &&
-      write_all(worker.to, bytes.data(), bytes.size()) && line_read(worker.from, deadline, line) &&
-      verdict_parse(line, verdict)) {
+  if (worker.pid > 0 && fd_write_all(worker.to, size_bytes, sizeof size_bytes) &&
+      fd_write_all(worker.to, bytes.data(), bytes.size()) &&
+      line_read(worker.from, deadline, line) && verdict_parse(line, verdict)) {
     return verdict;
   }
   const bool late = std::chrono::steady_clock::now() >= deadline;

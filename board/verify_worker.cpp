@@ -1,6 +1,7 @@
 // Verifying runs in worker processes: the verification itself and the worker's loop.
 #include "verify_worker.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "fd_io.h"
 #include "game/run_file.h"
 #include "game/run_play.h"
 #include "game/run_record.h"
@@ -19,12 +21,6 @@
 #include "platform/headless/headless_backend.h"
 
 namespace {
-
-Verdict verdict_of(VerdictKind kind) {
-  Verdict verdict;
-  verdict.kind = kind;
-  return verdict;
-}
 
 VerdictKind file_refusal(RunFileError error) {
   switch (error) {
@@ -43,31 +39,13 @@ bool outcome_read(const std::string& report, Verdict& verdict) {
                      &verdict.floor, &verdict.round) == 3;
 }
 
-bool fd_read_all(int fd, void* data, std::size_t size) {
-  auto* at = static_cast<std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t got = read(fd, at, size);
-    if (got <= 0) return false;
-    at += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool fd_write_all(int fd, const void* data, std::size_t size) {
-  const auto* at = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, at, size);
-    if (put <= 0) return false;
-    at += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // In the forked child: the limits, the verification, its line into `out`; never returns.
 [[noreturn]] void child_verify(const RunBytes& bytes, const VerifyLimits& limits, int out) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The worker's own pipes are not the child's to touch: its verdict goes only to `out`.
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
   const rlimit cpu{limits.cpu_seconds, limits.cpu_seconds + 1};
   setrlimit(RLIMIT_CPU, &cpu);
   const std::string line = verdict_line(verify_run(bytes, limits));
