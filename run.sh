@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
   shift
   setup/setup.sh web
-  exec web/serve.sh "$@"
+  exec scripts/web_serve.sh "$@"
 fi
 
 if [ "${1:-}" = "--board" ]; then

@@ -4,7 +4,7 @@
 //   node tests/board/page_test.js BOARD_URL MARKUP_NAME
 'use strict';
 const path = require('path');
-const web = path.join(__dirname, '../../web');
+const web = path.join(__dirname, '../web');
 const { chromium, devices } = require(path.join(web, 'node_modules/playwright-core'));
 const { browserLaunch } = require(path.join(web, 'browser.js'));
 const fs = require('fs');
