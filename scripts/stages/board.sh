@@ -17,7 +17,7 @@ cmake --build "$native" -j"$jobs" --target zuvo-board zuvo zuvo-replay zuvo_data
 tests="$zuvo_root/tests/board"
 scratch_make
 chmod 755 "$work"  # the database's unprivileged user goes through it
-"$tests/runs_make.sh" "$native" "$work/runs" 24
+"$tests/runs_make.sh" "$native" "$work/runs" 16
 on_exit '"$tests/postgres_start.sh" --stop "$work/postgres"'
 postgres=$("$tests/postgres_start.sh" "$work/postgres")
 

@@ -179,14 +179,17 @@ class BoardTest(unittest.TestCase):
             if want_error:
                 self.assertEqual(answer["error"], want_error, label)
             self.assertTrue(answer["reason"], label)
+        # Alone on the database: on PostgreSQL any server's workers take any submission.
+        server.stop()
         short = self.server("--max-frames", "10")
         status, _, answer = submit(short.port, long_run)
         self.assertEqual((status, answer["error"]), (413, "too_long"))
+        short.stop()
         flood = self.server("--flood", "3")
         answers = [submit(flood.port, path_run)[0:2] for path_run in (read(p) for p in self.runs()[2:6])]
         self.assertEqual([status for status, _ in answers], [201, 201, 201, 429])
         self.assertGreater(int(answers[3][1]["Retry-After"]), 0)
-        self.assertEqual(len(whole_board(server.port)), 4)  # the first and the flood's three
+        self.assertEqual(len(whole_board(flood.port)), 4)  # the first and the flood's three
 
     def test_every_run_answered_201_survives_a_kill_mid_burst(self):
         server = self.server()
@@ -282,4 +285,4 @@ class BoardTest(unittest.TestCase):
 if __name__ == "__main__":
     BUILD, RUNS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     DATABASE = os.environ["ZUVO_BOARD_TEST_DATABASE"]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
