@@ -27,6 +27,7 @@ VerdictKind file_refusal(RunFileError error) {
     case RunFileError::foreign: return VerdictKind::not_a_run;
     case RunFileError::newer_version:
     case RunFileError::unknown_version: return VerdictKind::other_version;
+    case RunFileError::too_long: return VerdictKind::too_long;
     default: return VerdictKind::damaged;
   }
 }

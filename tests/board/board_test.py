@@ -272,7 +272,8 @@ class BoardTest(unittest.TestCase):
 
     def test_the_fuzzers_corpus_is_answered_and_the_server_stays_up(self):
         server = self.server()
-        files = [path for path in glob.glob(os.path.join(ROOT, "fuzz/corpus/**/*"), recursive=True)
+        files = [path for folder in ("corpus", "regressions")
+                 for path in glob.glob(os.path.join(ROOT, "fuzz", folder, "**/*"), recursive=True)
                  if os.path.isfile(path)]
         self.assertTrue(files)
         for path in files:
