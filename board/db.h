@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/run_bytes.h"
+#include "game/runs/run_bytes.h"
 
 using DbValue = std::variant<std::int64_t, std::string, RunBytes>;  // RunBytes: binary
 using DbRow = std::vector<std::string>;  // numbers in decimal, binary cells as their bytes

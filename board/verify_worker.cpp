@@ -13,9 +13,9 @@
 #include <string>
 
 #include "fd_io.h"
-#include "game/run_file.h"
-#include "game/run_play.h"
-#include "game/run_record.h"
+#include "game/runs/run_file.h"
+#include "game/runs/replay.h"
+#include "game/runs/run_record.h"
 #include "game/version.h"  // generated in the build tree
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"

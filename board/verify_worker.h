@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "game/run_bytes.h"
+#include "game/runs/run_bytes.h"
 #include "verdict.h"
 
 struct VerifyLimits {
