@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "game/run_file.h"
 #include "game/run_record.h"
 
 namespace {
@@ -83,6 +84,13 @@ BoardSent board_submit(const std::string& board, const RunBytes& run, const std:
   }
   return BoardSent{
       2, "no answer of a board from " + board + " (HTTP " + std::to_string(answer.status) + ")\n"};
+}
+
+BoardSent board_submit_file(const char* file, const std::string& board, const std::string& name) {
+  RunBytes bytes;
+  if (!run_file_load(file, bytes)) return BoardSent{2, std::string("cannot read ") + file + "\n"};
+  if (board.empty()) return BoardSent{2, "no board to send to (--board URL or ZUVO_BOARD)\n"};
+  return board_submit(board, bytes, name, 30);
 }
 
 void board_send_records(const std::string& executable, const std::string& board) {

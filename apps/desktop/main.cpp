@@ -43,9 +43,6 @@ bool data_enter() {
   return true;
 }
 
-// A submission gives up after this long; the game's own are sent in the background.
-constexpr long board_seconds = 30;
-
 SdlBackend* watch_backend;
 
 void watch_fast(bool held) { watch_backend->pacing_set(!held); }
@@ -83,18 +80,12 @@ int run_command(const char* command, const char* name) {
 }
 
 // --submit: the answer on stdout, what keeps the run from the board on stderr.
-int run_submit(const char* name, const std::string& board, const std::string& player) {
-  RunBytes bytes;
-  if (!run_file_load(name, bytes)) {
-    std::fprintf(stderr, "zuvo: cannot read %s\n", name);
-    return run_unreadable;
-  }
-  if (board.empty()) {
-    std::fputs("zuvo: no board to send to (--board URL or ZUVO_BOARD)\n", stderr);
-    return run_unreadable;
-  }
-  const BoardSent sent = board_submit(board, bytes, player, board_seconds);
-  std::fputs(sent.text.c_str(), sent.exit_code == run_unreadable ? stderr : stdout);
+int run_submit(const char* file, const std::string& board, const std::string& name) {
+  const BoardSent sent = board_submit_file(file, board, name);
+  if (sent.exit_code == run_unreadable)
+    std::fprintf(stderr, "zuvo: %s", sent.text.c_str());
+  else
+    std::fputs(sent.text.c_str(), stdout);
   return sent.exit_code;
 }
 

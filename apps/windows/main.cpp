@@ -15,7 +15,6 @@
 #include "apps/desktop/data_place.h"
 #include "apps/windows/windows_start.h"
 #include "game/game.h"
-#include "game/run_file.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;
@@ -73,13 +72,7 @@ int run_submit(int argc, char** argv) {
     if (std::strcmp(argv[i], "--board") == 0) board_option = argv[i + 1];
     if (std::strcmp(argv[i], "--name") == 0) name = argv[i + 1];
   }
-  RunBytes bytes;
-  const std::string board = board_configured(board_option);
-  if (argc % 2 != 1 || board.empty() || !run_file_load(argv[2], bytes)) {
-    std::fputs("zuvo: cannot read the run, or no board (--board URL or ZUVO_BOARD)\n", stderr);
-    return 2;
-  }
-  const BoardSent sent = board_submit(board, bytes, name, 30);
+  const BoardSent sent = board_submit_file(argv[2], board_configured(board_option), name);
   std::fputs(sent.text.c_str(), sent.exit_code == 2 ? stderr : stdout);
   return sent.exit_code;
 }
@@ -91,7 +84,8 @@ int main(int argc, char** argv) {
   const char* board_option = argc == 3 && std::strcmp(argv[1], "--board") == 0 ? argv[2] : nullptr;
   const std::string board = board_configured(board_option);
   if (!folder_enter()) return 1;
-  if (!board.empty()) board_send_records(executable_path().string(), board);
+  const std::u8string executable = executable_path().u8string();  // the board client's UTF-8
+  if (!board.empty()) board_send_records(std::string(executable.begin(), executable.end()), board);
   Win32Backend backend;
   if (!backend.usable()) {
     player_tell(L"The game's window cannot be made.");
