@@ -12,12 +12,12 @@ set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
 cd "$zuvo_root"
 seconds=${1:-20}
-targets=(bmp_decode wav file_read)
+targets=(bmp_decode wav file_read run_file)
 
 cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]/%/_fuzz}"
 
-# Longer than two file buffers, and room for a few small pictures.
+# Longer than two file buffers, room for a few small pictures and a run of a minute.
 max_len=12000
 mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do
