@@ -10,6 +10,8 @@
 #     browser   the page's tests: Chromium (npm comes with scripts/node_setup.sh)
 #     package   the Debian package's checks
 #     windows   the Windows build and its tests: MinGW-w64 and Wine
+#     board     the board server (HTTP, SQLite, PostgreSQL's client) and what its tests and
+#               benchmarks run: PostgreSQL, wrk, nginx
 set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
 
@@ -24,6 +26,8 @@ for group in "$@"; do
     package) packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest
                         xvfb xdotool) ;;
+    board) packages+=(libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev
+                      postgresql wrk nginx-light python3) ;;
     *) echo "setup.sh: no package group '$group'" >&2; exit 2 ;;
   esac
 done
