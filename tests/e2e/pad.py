@@ -22,7 +22,7 @@ from session import DOT, Session, data_copy
 from xscreen import WIDTH, wait_for
 
 # SDL's controller button and axis numbers.
-BUTTON_A, BUTTON_BACK, BUTTON_RIGHT = 0, 4, 14
+BUTTON_A, BUTTON_BACK = 0, 4
 AXIS_X, AXIS_Y = 0, 1
 DEAD_ZONE, TOP_SPEED = 0.24, 1600  # the game's figures: share of full deflection, px per s
 DOT_BYTES = bytes(DOT)
@@ -105,13 +105,20 @@ def steer_to(s, pad, looks, name):
 
 
 def click(s, pad, place):
-    """A down until a frame has seen it, then up: the d-pad's one-pixel nudge, sent after
-    it, shows on the screen in a frame that has seen the press too."""
-    x, y = place
+    """A down until a frame has seen it, then up: the stick, pushed after it just past its
+    dead zone (about 10 pixels a second, so the pointer stays on the button however slowly
+    the pictures come), moves the pointer in a frame that has seen the press too."""
+    x = place[0]
     pad.button(BUTTON_A, True)
-    pad.button(BUTTON_RIGHT, True)
-    s.wait_screen("the pointer nudged a pixel right", lambda shot: s.dot_at(shot, x + 1, y))
-    pad.button(BUTTON_RIGHT, False)
+    crawl = DEAD_ZONE + (1 - DEAD_ZONE) * math.sqrt(10 / TOP_SPEED)
+    pad.stick(crawl, 0)
+
+    def nudged(shot):
+        now = dot_place(s, shot)
+        return now is not None and now[0] > x
+
+    s.wait_screen("the pointer crawling right", nudged)
+    pad.stick(0, 0)
     pad.button(BUTTON_A, False)
 
 
