@@ -45,6 +45,14 @@ for stage in "${stages[@]}"; do
 done
 "$zuvo_root/setup/setup.sh" "${groups[@]}"
 
+# The trees compile through ccache (installed with the test group), so a tree built again
+# from scratch (a clean clone, another checkout) takes what an earlier build compiled. CMake
+# takes these on a tree's first configure; a launcher already set is kept.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
+
 # Each stage's time, said at the end whether the run passed or not.
 times=()
 times_say() {
