@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "game/run_file.h"
-#include "game/run_record.h"
+#include "game/runs/run_file.h"
+#include "game/runs/run_record.h"
 
 namespace {
 

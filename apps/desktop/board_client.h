@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run_bytes.h"
+#include "game/runs/run_bytes.h"
 
 // What became of a submission: its exit code as verifying's (0 on the board, 1 refused by
 // it, 2 not sent: the board cannot be reached or gives no answer of a board) and the lines
