@@ -163,7 +163,7 @@ RunFileError run_file_decode(const RunBytes& bytes, RunData& run) {
   return parts_read(bytes, run) ? RunFileError::none : RunFileError::damaged;
 }
 
-bool run_file_load(const char* name, RunBytes& bytes) {
+bool run_file_load(const std::filesystem::path& name, RunBytes& bytes) {
   std::ifstream in(name, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

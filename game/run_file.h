@@ -17,6 +17,7 @@
 // still plays, with a warning.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ RunBytes run_file_encode(const RunData& run);
 // Reads a file's bytes; on refusal `run` is left unspecified.
 RunFileError run_file_decode(const RunBytes& bytes, RunData& run);
 // A file's bytes from the disk; false when it cannot be read.
-bool run_file_load(const char* name, RunBytes& bytes);
+bool run_file_load(const std::filesystem::path& name, RunBytes& bytes);
 // What to tell the player about a refusal.
 std::string run_file_error_text(RunFileError error);
 

@@ -1,23 +1,69 @@
-// zuvo.exe: finds the data beside itself, plays in the player's folder %APPDATA%\Zuvo on
-// the Win32 backend. Started from Explorer, it has no console: what cannot go on is told
-// in a message box.
+// zuvo.exe: reads the data beside itself, plays in the player's folder %APPDATA%\Zuvo on the
+// Win32 backend, or watches or verifies a run (the command line of apps/common). A Windows
+// program has no console of its own: started from a command prompt it writes to the
+// prompt's; started from Explorer, what cannot go on is told in a message box.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "apps/desktop/data_place.h"
+#include "apps/common/data_place.h"
+#include "apps/common/desktop_start.h"
 #include "apps/windows/windows_start.h"
-#include "game/game.h"
+#include "platform/kernel.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void player_tell(const wchar_t* text) { MessageBoxW(nullptr, text, L"Zuvo", MB_OK | MB_ICONERROR); }
+std::string utf8_of(const wchar_t* text) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+std::wstring wide_of(const std::string& utf8) {
+  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  if (count <= 1) return {};
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), count);
+  wide.pop_back();
+  return wide;
+}
+
+std::vector<std::string> arguments_read() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; wide && i < count; ++i) arguments.push_back(utf8_of(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool handle_given(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// Output already redirected (to a file, a pipe) stays there; otherwise the output goes to
+// the console of the command prompt that started the program, when there is one. True when
+// the program's messages reach someone there.
+bool console_take() {
+  if (handle_given(STD_OUTPUT_HANDLE) && handle_given(STD_ERROR_HANDLE)) return true;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+  if (!handle_given(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+  if (!handle_given(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+  return true;
+}
 
 fs::path executable_path() {
   std::wstring path(MAX_PATH, L'\0');
@@ -37,35 +83,60 @@ fs::path app_data_folder() {
   return folder;
 }
 
-// Moves into the player's folder; false with the player told why.
-bool folder_enter() {
-  const fs::path executable = executable_path();
-  const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
-  if (place.found.empty()) {
-    player_tell(
-        L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
-        L"Unzip the whole download and start zuvo.exe where it was unzipped.");
-    return false;
-  }
-  const fs::path player = windows_player_folder(place.found, app_data_folder());
-  if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
-    player_tell(L"The folder for the records, %APPDATA%\\Zuvo, cannot be made or filled.");
-    return false;
-  }
-  return true;
+std::string utf8_path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
+
+class WindowsHost final : public DesktopHost {
+ public:
+  explicit WindowsHost(bool console) : console_(console) {}
+
+  bool folder_enter() override {
+    const fs::path executable = executable_path();
+    const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
+    if (place.found.empty()) {
+      tell(
+          "The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
+          "Unzip the whole download and start zuvo.exe where it was unzipped.\n");
+      return false;
+    }
+    const fs::path player = windows_player_folder(app_data_folder());
+    if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
+      tell("The folder for the records, %APPDATA%\\Zuvo, cannot be made.\n");
+      return false;
+    }
+    kernel_data_folder_set(utf8_path(place.found).c_str());
+    return true;
+  }
+
+  Backend* window_open(const char* shown) override {
+    if (!window_) window_ = std::make_unique<Win32Backend>();
+    if (window_->usable()) return window_.get();
+    tell(std::string("The window to show the ") + shown + " in cannot be made.\n");
+    return nullptr;
+  }
+
+  void window_paced(bool paced) override { window_->pacing_set(paced); }
+
+  void tell(const std::string& text) override {
+    if (console_)
+      std::fputs(text.c_str(), stderr);
+    else
+      MessageBoxW(nullptr, wide_of(text).c_str(), L"Zuvo", MB_OK | MB_ICONERROR);
+  }
+
+ private:
+  bool console_;
+  std::unique_ptr<Win32Backend> window_;
+};
 
 }  // namespace
 
 int main() {
-  if (!folder_enter()) return 1;
-  Win32Backend backend;
-  if (!backend.usable()) {
-    player_tell(L"The game's window cannot be made.");
-    return 1;
-  }
-  backend_set(&backend);
-  const int exit_code = game_main();
-  backend_set(nullptr);
+  WindowsHost host(console_take());
+  const int exit_code = desktop_main(arguments_read(), host);
+  std::fflush(stdout);
+  std::fflush(stderr);
   return exit_code;
 }
