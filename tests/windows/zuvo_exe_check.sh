@@ -5,22 +5,16 @@
 # game from the unpacked zip end to end under Wine (tests/windows/zuvo_exe_e2e.py).
 # WINEPREFIX names the run's prefix.
 #
-#   tests/windows/zuvo_exe_check.sh --windows BUILD-WINDOWS --native BUILD
+#   tests/windows/zuvo_exe_check.sh [--windows DIR] [--native DIR]     # defaults: build-windows/, build/
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --windows) windows="$(realpath "$2")"; shift 2 ;;
-    --native) native="$(realpath "$2")"; shift 2 ;;
-    *) echo "usage: $0 --windows BUILD-WINDOWS --native BUILD" >&2; exit 2 ;;
-  esac
-done
+. "$(dirname "$0")/../../scripts/lib.sh"
+options_common_take "$@"
+[ "$#" -eq "$options_taken" ] || { echo "usage: $0 [--windows DIR] [--native DIR]" >&2; exit 2; }
 
 # DLLs every Windows 10 and 11 has; the C and C++ runtimes are linked in.
 allowed="kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll dwmapi.dll winmm.dll msvcrt.dll advapi32.dll"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+scratch_make
 
 (cd "$windows" && cpack -G ZIP >/dev/null)
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$windows/CPackConfig.cmake")"
@@ -50,7 +44,7 @@ if x86_64-w64-mingw32-nm "$exe" 2>/dev/null | grep -q .; then
   echo "zuvo.exe carries a symbol table" >&2; exit 1
 fi
 [ -f "$windows/zuvo.exe.debug" ] || { echo "no zuvo.exe.debug beside the build's zuvo.exe" >&2; exit 1; }
-for folder in "$root" "$windows" "$native"; do
+for folder in "$zuvo_root" "$windows" "$native"; do
   if grep -q -a -F "$folder" "$exe"; then
     echo "zuvo.exe holds the build machine's folder $folder" >&2; exit 1
   fi
@@ -82,10 +76,10 @@ said() {
 # The command line as the native zuvo reads it: the same report and exit code for every run
 # file of the tests (matching, spoiled, cut short, foreign), --help on standard output.
 mkdir -p "$work/runs"
-cp "$root"/tests/game/runs/*.run "$work/runs/"
+cp "$zuvo_root"/tests/game/runs/*.run "$work/runs/"
 first="$(ls "$work/runs" | head -n 1)"
 head -c 100 "$work/runs/$first" > "$work/runs/cut-short.run"
-cp "$root/LICENSE" "$work/runs/foreign.run"
+cp "$zuvo_root/LICENSE" "$work/runs/foreign.run"
 for run in "$work"/runs/*.run; do
   name="$(basename "$run")"
   expected="$(said "$native/zuvo" --verify "$name")"
@@ -102,5 +96,5 @@ code=0; wine "$exe" --fly >/dev/null 2>&1 || code=$?
 [ "$code" -eq 2 ] || { echo "zuvo.exe --fly exited with $code, not 2" >&2; exit 1; }
 echo "command line: --verify of $(ls "$work/runs" | wc -l) run files as the native zuvo, --help, a wrong argument"
 
-python3 "$root/tests/windows/zuvo_exe_e2e.py" --exe "$work/unpacked/zuvo.exe" \
+python3 "$zuvo_root/tests/windows/zuvo_exe_e2e.py" --exe "$work/unpacked/zuvo.exe" \
   --datagen "$native/tools/datagen/zuvo_datagen" --native "$native/zuvo" --native-data "$native/data"
