@@ -46,14 +46,6 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD meth
 DWORD GetFileSize(HANDLE file, DWORD* size_high);
 BOOL CloseHandle(HANDLE object);
 
-// Whether `name` is one of the game's pictures or sounds by its name alone: a .bmp or .wav
-// file named without a folder. Records, runs, settings and F12 pictures are not.
-bool kernel_data_file(const char* name);
-// Where pictures and sounds opened only to be read are found (UTF-8), when not in the
-// working directory: a program whose data lies elsewhere (unpacked beside zuvo.exe) plays in
-// the player's own folder and reads them there. Empty (the default): the working directory.
-void kernel_data_folder_set(const char* folder);
-
 // Modules and the library registry. The platform's own services (DDRAW.DLL, DINPUT.DLL,
 // DSOUND.DLL) are found here by name, case-insensitively.
 HMODULE GetModuleHandleA(const char* module_name);

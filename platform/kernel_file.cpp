@@ -9,6 +9,7 @@
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
+#include "platform/kernel_data.h"
 #include "platform/system_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "game/assets.h"
-#include "platform/kernel.h"
+#include "platform/kernel_data.h"
 
 namespace fs = std::filesystem;
 

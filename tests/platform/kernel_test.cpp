@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/kernel_data.h"
 #include "platform/kernel_private.h"
 
 namespace {
