@@ -4,6 +4,7 @@
 // prompt's; started from Explorer, what cannot go on is told in a message box.
 #include <windows.h>
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdio>
