@@ -33,7 +33,7 @@ void record_write(BestRecord& record, float value, int number, const char* name,
   file_write_long(number, nearest(record.value));
   for (const char* holder : record.holder) file_write_text(number, holder);
   file_close(number);
-  run_record_keep(run_name);
+  run_record_keep_beside_record(run_name);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ constexpr int file_run = 3;
 struct Recording {
   bool running = false;
   bool ended = false;
+  bool told = false;  // the observer knows of a file of this run
   RunData run;
   InputEncoder input;
 };
 Recording recording;
+void (*kept_observer)(const char* name);
 
 // Read only and through the engine: the installed pictures cannot be written, a missing one
 // is not made, and the platform knows where the pictures are kept.
@@ -78,10 +80,27 @@ void run_record_end() {
   run_record_keep("last.run");
 }
 
-void run_record_keep(const char* name) {
-  if (!recording.ended) return;
+namespace {
+
+// True when the file was written whole.
+bool keep(const char* name) {
+  if (!recording.ended) return false;
   const RunBytes bytes = run_file_encode(recording.run);
-  if (!file_create(file_run, name)) return;
-  file_write_block(file_run, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (!file_create(file_run, name)) return false;
+  const std::int32_t size = static_cast<std::int32_t>(bytes.size());
+  const bool written = file_write_block(file_run, bytes.data(), size) == size;
   file_close(file_run);
+  return written;
 }
+
+}  // namespace
+
+void run_record_keep(const char* name) { keep(name); }
+
+void run_record_keep_beside_record(const char* name) {
+  if (!keep(name) || recording.told || !kept_observer) return;
+  recording.told = true;
+  kept_observer(name);
+}
+
+void run_record_kept_observer_set(void (*kept)(const char* name)) { kept_observer = kept; }

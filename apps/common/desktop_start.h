@@ -22,14 +22,18 @@ class DesktopHost {
   virtual void window_paced(bool paced) = 0;
   // Tells the player of a failure that is not the window's or the folder's.
   virtual void tell(const std::string& text) = 0;
+  // The program's own file (UTF-8), started again to send a record's run to a board.
+  virtual std::string executable() = 0;
 };
 
 // What the command line may hold, as `--help` prints it.
 extern const char desktop_usage[];
 
 // Runs the program for `arguments` (UTF-8, the program's own name first) and gives its exit
-// code. No argument plays the game (1 when it cannot start); `--help` prints the usage on
+// code. No argument plays the game (1 when it cannot start), sending each run that sets a
+// record to the board of `--board URL` or ZUVO_BOARD, if any; `--help` prints the usage on
 // standard output (0); `--watch FILE` plays a run in the window and `--verify FILE` verifies
 // one without drawing, the report on standard output and refusals told (0 the run matches,
-// 1 it differs, 2 it cannot be read); anything else tells the usage (2).
+// 1 it differs, 2 it cannot be read); `--submit FILE [--board URL] [--name NAME]` sends a run
+// to a board (0 on the board, 1 refused, 2 not sent); anything else tells the usage (2).
 int desktop_main(const std::vector<std::string>& arguments, DesktopHost& host);

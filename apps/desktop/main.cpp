@@ -1,6 +1,7 @@
 // The zuvo executable: finds the game's data (the working directory, the build's data
 // beside the executable, or the installed data played from the player's own directory),
-// then plays the game there on the SDL2 backend, or a recorded run (apps/common).
+// then plays the game there on the SDL2 backend, or a recorded run, or sends one to a board
+// (apps/common).
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,6 +50,8 @@ class LinuxHost final : public DesktopHost {
   void window_paced(bool paced) override { window_->pacing_set(paced); }
 
   void tell(const std::string& text) override { std::fputs(text.c_str(), stderr); }
+
+  std::string executable() override { return "/proc/self/exe"; }
 
  private:
   std::unique_ptr<SdlBackend> window_;

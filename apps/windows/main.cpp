@@ -1,5 +1,5 @@
 // zuvo.exe: reads the data beside itself, plays in the player's folder %APPDATA%\Zuvo on the
-// Win32 backend, or watches or verifies a run (the command line of apps/common). A Windows
+// Win32 backend, or watches, verifies or submits a run (the command line of apps/common). A Windows
 // program has no console of its own: started from a command prompt it writes to the
 // prompt's; started from Explorer, what cannot go on is told in a message box.
 #include <windows.h>
@@ -119,6 +119,8 @@ class WindowsHost final : public DesktopHost {
   }
 
   void window_paced(bool paced) override { window_->pacing_set(paced); }
+
+  std::string executable() override { return utf8_path(executable_path()); }
 
   void tell(const std::string& text) override {
     if (console_)

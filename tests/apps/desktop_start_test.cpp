@@ -27,6 +27,7 @@ class ScriptedHost final : public DesktopHost {
   }
   void window_paced(bool) override {}
   void tell(const std::string& text) override { told += text; }
+  std::string executable() override { return "zuvo"; }
 };
 
 struct CommandCase {
@@ -45,6 +46,10 @@ const CommandCase command_cases[] = {
     {"verify without a file", {"--verify"}, true, 2, nullptr, "usage: zuvo", 0, 0},
     {"two files", {"--verify", "a.run", "b.run"}, true, 2, nullptr, "usage: zuvo", 0, 0},
     {"help with more", {"--help", "x"}, true, 2, nullptr, "usage: zuvo", 0, 0},
+    {"a board for verifying", {"--verify", "a.run", "--board", "http://b"}, true, 2, nullptr,
+     "usage: zuvo", 0, 0},
+    {"a board given twice", {"--board", "http://b", "--board", "http://c"}, true, 2, nullptr,
+     "usage: zuvo", 0, 0},
     {"a run that cannot be read", {"--verify", "no-such.run"}, true, 2, nullptr,
      "zuvo: cannot read no-such.run\n", 0, 0},
     {"watching one", {"--watch", "no-such.run"}, true, 2, nullptr, "cannot read", 0, 0},
