@@ -34,6 +34,9 @@ class Win32Backend final : public Backend, private PresentSteps {
 
   // False when no window could be made: every call then does nothing.
   bool usable() const { return window_ != nullptr; }
+  // Whether presents keep the game's pace; false pushes each frame at once (a watched run
+  // fast-forwarding).
+  void pacing_set(bool paced);
 
   void window_show(bool shown) override;
   void window_title(const char* text) override;
@@ -85,6 +88,7 @@ class Win32Backend final : public Backend, private PresentSteps {
   PictureView view_{};
   ScalerPlan plan_;
   FramePacer pacer_;
+  bool paced_ = true;
   Win32Clock clock_;
   std::int64_t clock_start_ = 0;
   bool windowed_ = false;
