@@ -2,6 +2,7 @@
 #include "run_record.h"
 
 #include "core/file.h"
+#include "display/screen.h"
 
 #include "assets.h"
 #include "game.h"
@@ -70,7 +71,15 @@ void run_record_end() {
 void run_record_keep(const char* name) {
   if (!recording.ended) return;
   const RunBytes bytes = run_file_encode(recording.run);
-  if (!file_create(file_run, name)) return;
-  file_write_block(file_run, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  file_close(file_run);
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  bool kept = file_create(file_run, name);
+  if (kept) {
+    kept = file_write_block(file_run, bytes.data(), size) == size;
+    kept = file_close(file_run) && kept;
+  }
+  if (kept || game.runs_loss_told) return;
+  game.runs_loss_told = 1;
+  screen_tell(
+      "the runs cannot be kept (a folder that cannot be written, or a full disk); the game "
+      "plays on without them.");
 }

@@ -1,12 +1,14 @@
 // Kernel files over the operating system's (platform/system_file.h), with the access rights
 // and dispositions of CreateFileA; a file that is emptied and written again is replaced
 // atomically.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
+#include "platform/kernel_files.h"
 #include "platform/system_file.h"
 
 namespace {
@@ -57,11 +59,15 @@ SystemFile* system_open(const char* name, DWORD disposition, bool read, bool wri
   }
 }
 
+std::atomic<bool> writes_refused{false};
+
 BOOL write_failed(OpenFile& file) {
   file.write_failed = true;
   return FALSE;
 }
 }  // namespace
+
+void kernel_file_writes_refuse(bool refused) { writes_refused = refused; }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
@@ -70,7 +76,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
   const bool write = access & GENERIC_WRITE;
   // Emptying a file needs the right to write it.
   if (!name || !*name || security || template_file ||
-      (disposition == TRUNCATE_EXISTING && !write)) {
+      (disposition == TRUNCATE_EXISTING && !write) || (write && writes_refused)) {
     return INVALID_HANDLE_VALUE;
   }
   // A replacement opens for both (it starts empty); the handle still may only do what it

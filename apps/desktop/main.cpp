@@ -17,6 +17,9 @@
 
 namespace {
 
+// The player's settings, beside the records in the directory played in.
+constexpr const char* settings_file = "settings";
+
 // Moves into the directory to play in; false with the player told why.
 bool data_enter() {
   std::error_code unknown;
@@ -83,6 +86,7 @@ int game_play() {
     std::fputs("zuvo: no display to show the game on\n", stderr);
     return 1;
   }
+  backend.settings_use(settings_file);
   backend_set(&backend);
   const int exit_code = game_main();
   backend_set(nullptr);

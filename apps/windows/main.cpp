@@ -1,6 +1,7 @@
 // zuvo.exe: finds the data beside itself, plays in the player's folder %APPDATA%\Zuvo on
-// the Win32 backend. Started from Explorer, it has no console: what cannot go on is told
-// in a message box.
+// the Win32 backend (or, where that folder cannot be made, in the data folder, keeping
+// nothing). Started from Explorer, it has no console: what cannot go on is told in a
+// message box.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -11,6 +12,7 @@
 #include "apps/desktop/data_place.h"
 #include "apps/windows/windows_start.h"
 #include "game/game.h"
+#include "platform/kernel_files.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;
@@ -37,32 +39,46 @@ fs::path app_data_folder() {
   return folder;
 }
 
-// Moves into the player's folder; false with the player told why.
-bool folder_enter() {
+enum class PlayFolder { none, player, data_only };
+
+// Moves into the player's folder or, where that cannot be made or filled, into the data
+// folder to play there keeping nothing; none (the player told why) without the data.
+PlayFolder folder_enter() {
   const fs::path executable = executable_path();
   const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
   if (place.found.empty()) {
     player_tell(
         L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
         L"Unzip the whole download and start zuvo.exe where it was unzipped.");
-    return false;
+    return PlayFolder::none;
   }
   const fs::path player = windows_player_folder(place.found, app_data_folder());
-  if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
-    player_tell(L"The folder for the records, %APPDATA%\\Zuvo, cannot be made or filled.");
-    return false;
-  }
-  return true;
+  if (!player.empty() && SetCurrentDirectoryW(player.c_str())) return PlayFolder::player;
+  if (SetCurrentDirectoryW(place.found.c_str())) return PlayFolder::data_only;
+  player_tell(L"The data folder beside zuvo.exe cannot be opened.");
+  return PlayFolder::none;
 }
+
+// The player's settings, beside the records in the player's folder.
+constexpr const char* settings_file = "settings";
 
 }  // namespace
 
 int main() {
-  if (!folder_enter()) return 1;
+  const PlayFolder folder = folder_enter();
+  if (folder == PlayFolder::none) return 1;
   Win32Backend backend;
   if (!backend.usable()) {
     player_tell(L"The game's window cannot be made.");
     return 1;
+  }
+  if (folder == PlayFolder::player) {
+    backend.settings_use(settings_file);
+  } else {
+    kernel_file_writes_refuse(true);
+    backend.player_tell(
+        "the folder for the records, %APPDATA%\\Zuvo, cannot be made or filled: this game "
+        "keeps no records, runs or settings.");
   }
   backend_set(&backend);
   const int exit_code = game_main();
