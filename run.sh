@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
   shift
   setup/setup.sh web
-  exec web/serve.sh "$@"
+  exec scripts/web_serve.sh "$@"
 fi
 
 setup/setup.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zuvo and runs its tests; a non-zero exit on any failure.
-# With no stage named, every stage runs, in this order (CI runs them all):
+# With no stage named, every stage runs, in this order (CI runs them all); each is a script
+# in scripts/stages/ that also runs on its own. Prints each stage's time at the end.
 #
 #   ./test.sh [--quick] [STAGE...]
 #     native    the native build: unit, game, tool and end-to-end tests, the fuzzers'
@@ -8,25 +9,25 @@
 #     web       the web version in node and headless Chromium, against the native game
 #     package   the Debian package: its checks, then installed, played and removed
 #     asan      the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#               (--quick: all but the end-to-end tests)
 #     fuzz      each fuzzer for a short while over its corpus
 #     windows   zuvo.exe cross-built with MinGW-w64; its tests and checks under Wine
 #
 # Builds use as many jobs as the machine has processors (ZUVO_JOBS sets another number).
 set -euo pipefail
-cd "$(dirname "$0")"
-jobs=${ZUVO_JOBS:-$(nproc)}
+. "$(dirname "$0")/scripts/lib.sh"
 all_stages=(native web package asan fuzz windows)
 
 stages=()
-quick=0
+quick=()
 for argument in "$@"; do
   case "$argument" in
-    --quick) quick=1 ;;
+    --quick) quick=(--quick) ;;
     --*) stages+=("${argument#--}") ;;
     *) stages+=("$argument") ;;
   esac
 done
-[ ${#stages[@]} -eq 0 ] && [ "$quick" -eq 1 ] && stages=(native)
+[ ${#stages[@]} -eq 0 ] && [ ${#quick[@]} -eq 1 ] && stages=(native)
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 
 groups=()
@@ -39,55 +40,28 @@ for stage in "${stages[@]}"; do
     *) echo "test.sh: no stage '$stage' (stages: ${all_stages[*]})" >&2; exit 2 ;;
   esac
 done
-setup/setup.sh "${groups[@]}"
+"$zuvo_root/setup/setup.sh" "${groups[@]}"
 
-# native_build PRESET: configures and builds the tree the preset names.
-native_build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build "$(preset_dir "$1")" -j"$jobs"
+# Each stage's time, said at the end whether the run passed or not.
+times=()
+times_say() {
+  local line
+  echo "== test.sh: stage times"
+  for line in "${times[@]}" "$(printf '%-8s %5d s' all "$SECONDS")"; do echo "  $line"; done
 }
-preset_dir() {
-  case "$1" in native) echo build ;; *) echo "build-$1" ;; esac
-}
-# tests_run DIR: every test of the tree, or in a quick run all but the end-to-end ones.
-tests_run() {
-  local exclude=()
-  [ "$quick" -eq 1 ] && exclude=(--label-exclude e2e)
-  ctest --test-dir "$1" -j"$jobs" --output-on-failure --timeout 600 "${exclude[@]}"
-}
-
-stage_native() {
-  native_build native
-  tests_run build
-}
-# The web version, built with Emscripten beside the native build, its page played in
-# headless Chromium against the native game.
-stage_web() {
-  cmake --preset native >/dev/null
-  web/build.sh
-  web/test.sh
-}
-# The Debian package: lintian, its desktop entry, metainfo and manual page; then installed
-# on this machine, played through its desktop entry and removed again.
-stage_package() {
-  cmake --preset native >/dev/null
-  packaging/check_package.sh build
-}
-# Leaks are checked at every exit.
-stage_asan() {
-  native_build asan
-  tests_run build-asan
-}
-stage_fuzz() {
-  fuzz/run.sh 20
-}
-# The platform, engine and game tests, the replay against the native tool, and zuvo.exe's
-# end-to-end run, zip and imports, all under Wine in a prefix made for the run.
-stage_windows() {
-  tests/windows/test.sh
-}
+on_exit times_say
 
 for stage in "${stages[@]}"; do
   echo "== test.sh: $stage"
-  "stage_$stage"
+  options=()
+  case "$stage" in
+    native|asan) options=("${quick[@]}") ;;
+  esac
+  start=$SECONDS
+  status=0
+  "$zuvo_root/scripts/stages/$stage.sh" "${options[@]}" || status=$?
+  verdict=""
+  [ "$status" -eq 0 ] || verdict="  FAILED"
+  times+=("$(printf '%-8s %5d s%s' "$stage" $((SECONDS - start)) "$verdict")")
+  [ "$status" -eq 0 ] || exit "$status"
 done

@@ -4,11 +4,13 @@
 # the X server over a fixed time, from /proc. The picture is scaled on the CPU to 1440 x
 # 1080 and pushed through GDI, which Wine hands to the X server.
 #
-#   bench/windows_menu.sh [--exe DIR/zuvo.exe] [--seconds N]
+#   bench/windows_menu.sh [--exe DIR/zuvo.exe] [--seconds N] [--windows DIR]
 #
-# DIR holds zuvo.exe and data\ as the download does (default: the windows build's zip,
-# unpacked). A Wine prefix is made for the run unless WINEPREFIX names one.
+# DIR holds zuvo.exe and data\ as the download does (default: the Windows build's zip,
+# unpacked, from build-windows/ or the one --windows names). A Wine prefix is made for the
+# run unless WINEPREFIX names one.
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
 
 exe=""
 seconds=20
@@ -16,44 +18,33 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --exe) exe=$(realpath "$2"); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    *) echo "usage: $0 [--exe DIR/zuvo.exe] [--seconds N]" >&2; exit 2 ;;
+    *) option_common "$@" && shift 2 ||
+         { echo "usage: $0 [--exe DIR/zuvo.exe] [--seconds N] [--windows DIR]" >&2; exit 2; } ;;
   esac
 done
 
-scratch=$(mktemp -d)
-xvfb_pid="" wine_pid="" own_prefix=""
-finish() {
-  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
-  [ -n "$own_prefix" ] && wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
+scratch_make
 if [ -z "$exe" ]; then
-  zip=$(ls build-windows/zuvo-*-windows-x64.zip 2>/dev/null | head -n1)
-  [ -n "$zip" ] || { echo "no zip in build-windows: cpack -G ZIP there first, or give --exe" >&2; exit 1; }
-  unzip -q "$zip" -d "$scratch/unpacked"
-  exe="$scratch/unpacked/zuvo.exe"
+  zip=$(ls "$windows"/zuvo-*-windows-x64.zip 2>/dev/null | head -n1)
+  [ -n "$zip" ] || { echo "no zip in $windows: cpack -G ZIP there first, or give --exe" >&2; exit 1; }
+  unzip -q "$zip" -d "$work/unpacked"
+  exe="$work/unpacked/zuvo.exe"
 fi
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$scratch/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
-  own_prefix=yes
+  export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+  on_exit 'wineserver -k 2>/dev/null'
   wineboot -i >/dev/null 2>&1
 fi
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-percent() { awk -v used="$1" -v ticks="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * used / ticks / s }'; }
+percent() { cpu_percent "$1" "$seconds"; }
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$scratch/display")"
+xvfb_start 1920x1080
+export DISPLAY="$display"
 
-(cd "$scratch" && exec wine "$exe" >/dev/null 2>&1) &
+(cd "$work" && exec wine "$exe" >/dev/null 2>&1) &
 wine_pid=$!
+on_exit 'process_end "$wine_pid"'
 game_pid=""
 for _ in $(seq 600); do
   DISPLAY="$DISPLAY" xdotool search --name '^Zuvo$' >/dev/null 2>&1 && game_pid=$(pgrep -n -x zuvo.exe || true)

@@ -5,8 +5,8 @@
 # (cmake/toolchains/mingw-w64.cmake: zuvo.exe, and with the tests the tests and the replay
 # tool under Wine). Emscripten's downloaded ports are not used and Debian has no MinGW
 # builds of them, so there is no SDL, FreeType or libpng; the host tools (data generator,
-# glyph baker) run in a native build, which gives the data and the baked glyphs (web/build.sh
-# and tests/windows/test.sh build it first).
+# glyph baker) run in a native build, which gives the data and the baked glyphs (scripts/web_build.sh
+# and scripts/stages/windows.sh build it first).
 if(CMAKE_CROSSCOMPILING)
   set(ZUVO_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "Native build with the data and the baked glyphs")
   set(ZUVO_DATA_DIR ${ZUVO_NATIVE_BUILD_DIR}/data)

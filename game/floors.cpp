@@ -7,7 +7,7 @@
 #include "state.h"
 
 void floors_place() {
-  for (int i = 0; i < 6; ++i) game.floors[i].y = 100 * (i + 1);
+  for (int i = 0; i < 6; ++i) game.floors[i].y = floor_start_y(i);
 }
 
 void floors_scroll() {
@@ -24,7 +24,7 @@ void floors_wrap() {
   for (Floor& floor : game.floors) {
     if (floor.y <= game_screen_height) continue;
     floor.y = 0;
-    floor.x = random_upto(700);
+    floor.x = random_upto(floor_x_most);
     run.score = run.score + run.round + 1;
     run.floor_count = run.floor_count + 1.0f;
   }

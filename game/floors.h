@@ -2,6 +2,11 @@
 // scores) and the move down while the figure climbs.
 #pragma once
 
+// A floor's left edge is a whole number from 0 to this.
+inline constexpr int floor_x_most = 700;
+// Where floor `i` (0 to 5) stands at every run start.
+inline constexpr int floor_start_y(int i) { return 100 * (i + 1); }
+
 // Stacks the floors 100 pixels apart from y = 100 to the bottom edge; x is kept from the last run.
 void floors_place();
 // While the figure is alive every floor moves down by the scroll speed.

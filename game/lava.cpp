@@ -16,7 +16,7 @@ void lava_sway() {
     game.lava_offset_a = game.lava_offset_a + 1;
     game.lava_offset_b = game.lava_offset_b - 1;
   }
-  if (game.lava_offset_a == -99) game.lava_direction = 1;
+  if (game.lava_offset_a == -lava_sway_most) game.lava_direction = 1;
   if (game.lava_offset_a == 0) game.lava_direction = 0;
 }
 
@@ -25,14 +25,14 @@ void lava_sway() {
 void lava_lower_pass() {
   blend_begin();
   blend_show(blend_lava_a, game.lava_offset_a, 550, 255);
-  blend_show(blend_lava_b, game.lava_offset_b - 99, 560, 120);
+  blend_show(blend_lava_b, game.lava_offset_b - lava_sway_most, 560, 120);
   blend_end();
 }
 
 void lava_upper_pass() {
   blend_begin();
   blend_show(blend_lava_a, game.lava_offset_a, 570, 100);
-  blend_show(blend_lava_b, game.lava_offset_b - 99, 580, 100);
+  blend_show(blend_lava_b, game.lava_offset_b - lava_sway_most, 580, 100);
   blend_end();
   lava_sway();
 }

@@ -42,23 +42,11 @@ void run_start() {
   button_hide(button_credits);
   button_hide(button_back);
   button_hide(button_records);
-  Run& run = game.run;
-  run.floor_look_state = 0;
   game.start_requested = 0;
-  run.settled = 0;
-  run.to_menu = 0;
-  run.confirm_count = 0;
-  run.score = 0;
-  game.player.y = 0.0f;
-  game.player.vy = 0.0f;
+  game.run = run_start_counters;
+  game.player = player_start;
   floors_place();
-  run.scroll_speed = 1;
-  run.round = 1;
-  run.floor_count = 0.0f;
-  run.round_countdown = 60.0f;
-  run.letters_typed = 0;
   records_read();
-  run.floor_sprite = sprite_first_floor;
 }
 
 void play_frame() {

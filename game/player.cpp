@@ -45,6 +45,11 @@ void player_land() {
   }
 }
 
+bool player_sprite_possible(int sprite) {
+  return sprite == -1 || sprite == sprite_figure_right || sprite == sprite_figure_up_right ||
+         sprite == sprite_figure_up_left || sprite == sprite_figure_left;
+}
+
 void player_draw() {
   const int sprite = figure_sprite(game.player.vy, game.trail.pointer_dx);
   game.figure_sprite = sprite;

@@ -9,3 +9,5 @@ void player_land();
 // Draws the figure with the picture for its direction and the pointer's side; none when
 // either is exactly 0.
 void player_draw();
+// Whether player_draw can have left `sprite` as the figure's picture (-1: none drawn).
+bool player_sprite_possible(int sprite);

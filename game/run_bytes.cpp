@@ -92,10 +92,11 @@ std::int32_t ByteReader::varint() {
   std::uint32_t bits = 0;
   for (int shift = 0; shift < 35; shift += 7) {
     const std::uint32_t byte = u8();
+    if (shift == 28 && byte > 0x0f) break;  // bits beyond the 32 of a value
     bits |= (byte & 0x7f) << shift;
     if (!(byte & 0x80)) return static_cast<std::int32_t>((bits >> 1) ^ (0u - (bits & 1)));
   }
-  failed_ = true;  // more than five bytes: no value of ours
+  failed_ = true;  // no value of ours
   return 0;
 }
 

@@ -2,8 +2,10 @@
 #include "run_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "state.h"
 
 namespace {
 
@@ -31,11 +33,18 @@ std::uint8_t tag_of(const InputFrame& before, const InputFrame& now) {
   return tag;
 }
 
-// One frame's changes, against `frame` as it stood; false on bytes that make no frame.
-bool frame_changes_read(ByteReader& in, std::uint8_t tag, InputFrame& frame) {
+bool inside(std::int64_t position, int size) { return position >= 0 && position < size; }
+
+// One frame's changes, against `frame` as it stood; false on bytes that make no possible
+// frame. The pointer's moves add up in 64 bits, so no sum of them can wrap around.
+bool frame_changes_read(ByteReader& in, std::uint32_t tag, InputFrame& frame) {
+  if (tag >= 16) return false;
   if (tag & tag_move) {
-    frame.x += in.varint();
-    frame.y += in.varint();
+    const std::int64_t x = std::int64_t{frame.x} + in.varint();
+    const std::int64_t y = std::int64_t{frame.y} + in.varint();
+    if (!inside(x, game_screen_width) || !inside(y, game_screen_height)) return false;
+    frame.x = static_cast<std::int32_t>(x);
+    frame.y = static_cast<std::int32_t>(y);
   }
   if (tag & tag_buttons) frame.buttons = static_cast<std::uint8_t>(in.u8());
   if (tag & tag_keys) {
@@ -47,26 +56,17 @@ bool frame_changes_read(ByteReader& in, std::uint8_t tag, InputFrame& frame) {
     }
   }
   if (tag & tag_wheel) frame.wheel = in.varint();
-  return !in.failed() && tag < 16;
+  return !in.failed() && run_frame_possible(frame);
 }
 
-bool input_decode(ByteReader in, std::uint32_t frames, std::vector<InputFrame>& out) {
-  InputFrame frame{};
-  out.clear();
-  out.reserve(frames);
-  while (out.size() < frames) {
-    const std::uint32_t tag = in.u8();
-    if (in.failed()) return false;
-    if (tag & tag_repeat) {
-      const std::uint32_t repeat = (tag & 0x7f) + 1;
-      if (repeat > frames - out.size()) return false;
-      out.insert(out.end(), repeat, frame);
-      continue;
-    }
-    if (!frame_changes_read(in, static_cast<std::uint8_t>(tag), frame)) return false;
-    out.push_back(frame);
-  }
-  return in.left() == 0;
+// Every frame of an input part read and counted, up to one more than `frames`.
+std::uint32_t frames_counted(const RunBytes& input, std::uint32_t frames, bool& whole) {
+  InputDecoder decoder(input);
+  InputFrame frame;
+  std::uint32_t count = 0;
+  while (count <= frames && decoder.next(frame)) ++count;
+  whole = decoder.done();
+  return count;
 }
 
 void footer_put(RunBytes& out, const RunFooter& footer) {
@@ -88,7 +88,7 @@ RunFooter footer_read(ByteReader in) {
 }
 
 // Header and body, once magic, version and CRC are known good.
-bool parts_read(const RunBytes& bytes, RunData& run) {
+RunFileError parts_read(const RunBytes& bytes, RunData& run) {
   ByteReader in(bytes.data() + sizeof magic + 2, bytes.size() - sizeof magic - 2 - footer_size);
   run.game_version = in.text();
   run.data_sum = in.u64();
@@ -96,17 +96,26 @@ bool parts_read(const RunBytes& bytes, RunData& run) {
   const std::uint8_t* state = in.take(state_size);
   const std::uint32_t input_size = in.u32();
   const std::uint8_t* input = in.take(input_size);
-  if (in.failed()) return false;
+  if (in.failed()) return RunFileError::damaged;
   run.start_state.assign(state, state + state_size);
+  run.input.assign(input, input + input_size);
   run.footer = footer_read(ByteReader(bytes.data() + bytes.size() - footer_size, footer_size));
-  if (run.footer.frames == 0) return false;  // every run plays at least one frame
+  if (run.footer.frames > run_frames_most) return RunFileError::too_long;
+  if (run.footer.frames == 0) return RunFileError::damaged;  // every run plays a frame
   const std::uint8_t* checks = in.take(run.footer.frames);
-  if (!checks || in.left() != 0) return false;
+  if (!checks || in.left() != 0) return RunFileError::damaged;
   run.checks.assign(checks, checks + run.footer.frames);
-  return input_decode(ByteReader(input, input_size), run.footer.frames, run.input);
+  bool whole = false;
+  const bool counted = frames_counted(run.input, run.footer.frames, whole) == run.footer.frames;
+  return counted && whole ? RunFileError::none : RunFileError::damaged;
 }
 
 }  // namespace
+
+bool run_frame_possible(const InputFrame& frame) {
+  return inside(frame.x, game_screen_width) && inside(frame.y, game_screen_height) &&
+         frame.buttons < 8;
+}
 
 void InputEncoder::add(const InputFrame& frame) {
   const std::uint8_t tag = tag_of(last, frame);
@@ -132,6 +141,26 @@ void InputEncoder::finish() {
   unchanged = 0;
 }
 
+bool InputDecoder::next(InputFrame& frame) {
+  if (repeats_ == 0 && !failed_ && in_.left() > 0) failed_ = !tag_read();
+  if (failed_ || repeats_ == 0) return false;
+  --repeats_;
+  frame = frame_;
+  return true;
+}
+
+bool InputDecoder::tag_read() {
+  const std::uint32_t tag = in_.u8();
+  if (tag & tag_repeat) {
+    repeats_ = (tag & 0x7f) + 1;
+    return true;
+  }
+  repeats_ = 1;
+  if (frame_changes_read(in_, tag, frame_)) return true;
+  repeats_ = 0;
+  return false;
+}
+
 RunBytes run_file_encode(const RunData& run) {
   RunBytes out(magic, magic + sizeof magic);
   bytes_put_u16(out, run_format_version);
@@ -139,11 +168,8 @@ RunBytes run_file_encode(const RunData& run) {
   bytes_put_u64(out, run.data_sum);
   bytes_put_u32(out, static_cast<std::uint32_t>(run.start_state.size()));
   out.insert(out.end(), run.start_state.begin(), run.start_state.end());
-  InputEncoder input;
-  for (const InputFrame& frame : run.input) input.add(frame);
-  input.finish();
-  bytes_put_u32(out, static_cast<std::uint32_t>(input.bytes.size()));
-  out.insert(out.end(), input.bytes.begin(), input.bytes.end());
+  bytes_put_u32(out, static_cast<std::uint32_t>(run.input.size()));
+  out.insert(out.end(), run.input.begin(), run.input.end());
   out.insert(out.end(), run.checks.begin(), run.checks.end());
   footer_put(out, run.footer);
   bytes_put_u32(out, crc32_of(out.data(), out.size()));
@@ -160,14 +186,20 @@ RunFileError run_file_decode(const RunBytes& bytes, RunData& run) {
   const std::size_t summed = bytes.size() - 4;
   if (ByteReader(bytes.data() + summed, 4).u32() != crc32_of(bytes.data(), summed))
     return RunFileError::damaged;
-  return parts_read(bytes, run) ? RunFileError::none : RunFileError::damaged;
+  return parts_read(bytes, run);
 }
 
+// Read whole in one call: a read error then marks the stream bad instead of throwing.
 bool run_file_load(const char* name, RunBytes& bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::filesystem::path path(name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > run_file_size_most) return false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.resize(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  return in && in.peek() == std::ifstream::traits_type::eof();  // nothing added since
 }
 
 std::string run_file_error_text(RunFileError error) {
@@ -179,6 +211,7 @@ std::string run_file_error_text(RunFileError error) {
              std::to_string(run_format_version) + "); this one cannot play it";
     case RunFileError::unknown_version: return "run file format unknown to this Zuvo";
     case RunFileError::damaged: return "damaged run file (its checksum or its parts do not add up)";
+    case RunFileError::too_long: return "run file longer than 24 hours of play";
   }
   return "";
 }

@@ -13,17 +13,24 @@
 //           (u64), then CRC-32 (u32) of every byte before it
 //
 // A file is refused when it is not a run file, has a format version this game does not
-// read, or when its CRC or its parts do not add up; a file recorded with other pictures
-// still plays, with a warning.
+// read, when its CRC or its parts do not add up, when a frame's pointer leaves the picture
+// or a frame holds buttons no mouse has, or when it is longer than a day of play; a file
+// recorded with other pictures still plays, with a warning. The CRC only catches accidents
+// (anyone can compute it again): everything else is checked as if the file were hostile.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "input/input_frame.h"
 #include "run_bytes.h"
 
 inline constexpr std::uint32_t run_format_version = 1;
+// 24 hours at 60 frames a second: no run is longer, and a file cannot make play go on for
+// longer than that.
+inline constexpr std::uint32_t run_frames_most = 24 * 60 * 60 * 60;
+// Far above the few bytes a frame of the busiest play takes, times the frames of a day.
+inline constexpr std::size_t run_file_size_most = 64u << 20;
 
 struct RunFooter {
   std::int32_t score = 0;
@@ -37,21 +44,27 @@ struct RunData {
   std::string game_version;
   std::uint64_t data_sum = 0;
   RunBytes start_state;
-  std::vector<InputFrame> input;  // one per frame
-  RunBytes checks;                // one per frame
+  RunBytes input;   // as the file holds it (InputEncoder), read frame by frame (InputDecoder)
+  RunBytes checks;  // one per frame
   RunFooter footer;
 };
 
-enum class RunFileError { none, foreign, newer_version, unknown_version, damaged };
+enum class RunFileError { none, foreign, newer_version, unknown_version, damaged, too_long };
 
 // The file's bytes.
 RunBytes run_file_encode(const RunData& run);
-// Reads a file's bytes; on refusal `run` is left unspecified.
+// Reads a file's bytes, every frame of its input checked; on refusal `run` is left
+// unspecified.
 RunFileError run_file_decode(const RunBytes& bytes, RunData& run);
-// A file's bytes from the disk; false when it cannot be read.
+// A file's bytes from the disk; false when it cannot be read: missing, not a regular file
+// (a directory, a device, a pipe), larger than run_file_size_most, or failing to read.
 bool run_file_load(const char* name, RunBytes& bytes);
 // What to tell the player about a refusal.
 std::string run_file_error_text(RunFileError error);
+
+// Whether a frame is one the engine can give: the pointer inside the game's picture, no
+// buttons but the three a mouse has.
+bool run_frame_possible(const InputFrame& frame);
 
 // The input part alone (frames against the all-up frame), for recording frame by frame.
 struct InputEncoder {
@@ -60,4 +73,24 @@ struct InputEncoder {
   int unchanged = 0;  // frames held back, written as one run-length tag
   void add(const InputFrame& frame);
   void finish();
+};
+
+// Reads an input part back frame by frame, in its own bounded memory whatever its length;
+// `bytes` must outlive it.
+class InputDecoder {
+ public:
+  explicit InputDecoder(const RunBytes& bytes) : in_(bytes.data(), bytes.size()) {}
+  // The next frame; false at the end or at bytes that make no possible frame (see
+  // run_frame_possible), after which it stays false.
+  bool next(InputFrame& frame);
+  // True once every byte has been read, none left over.
+  bool done() const { return !failed_ && repeats_ == 0 && in_.left() == 0; }
+
+ private:
+  bool tag_read();
+
+  ByteReader in_;
+  InputFrame frame_{};
+  std::uint32_t repeats_ = 0;  // frames still to give unchanged
+  bool failed_ = false;
 };

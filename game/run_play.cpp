@@ -66,12 +66,19 @@ int run_file_play(const RunBytes& bytes, bool drawing, RunFrameHook hook, std::s
   return outcome.differs_at < 0 || stopped ? run_matches : run_differs;
 }
 
-void (*watch_fast)(bool held);
+struct Watch {
+  void (*fast)(bool held);
+  bool held;
+};
+Watch watch;
 
-bool watch_frame(std::uint32_t) {
+// The pacer is told only of a change: starting it again every frame slowed watching down.
+bool watch_frame(std::uint32_t frame) {
   keyboard_poll();
   if (key_down(key_escape)) return false;
-  watch_fast(key_down(DIK_SPACE) != 0);
+  const bool held = key_down(DIK_SPACE) != 0;
+  if (frame == 0 || held != watch.held) watch.fast(held);
+  watch.held = held;
   return true;
 }
 
@@ -81,10 +88,13 @@ bool run_play(const RunData& run, RunFrameHook before, RunOutcome& outcome) {
   outcome = RunOutcome{};
   if (!run_state_load(run.start_state.data(), run.start_state.size())) return false;
   game.screen = Screen::play;
+  InputDecoder input(run.input);
+  InputFrame fed;
   for (std::uint32_t frame = 0; frame < run.footer.frames; ++frame) {
     input_frame_feed(nullptr);
     if (before && !before(frame)) break;
-    input_frame_feed(&run.input[frame]);
+    if (!input.next(fed)) return false;  // nothing fed now
+    input_frame_feed(&fed);
     play_frame();
     ++outcome.frames;
     if (outcome.differs_at < 0 && frame_differs(run, frame)) outcome.differs_at = frame;
@@ -105,6 +115,6 @@ int run_verify(const RunBytes& bytes, std::string& report) {
 }
 
 int run_watch(const RunBytes& bytes, void (*fast)(bool held), std::string& report) {
-  watch_fast = fast;
+  watch = Watch{fast, false};
   return run_file_play(bytes, true, watch_frame, report);
 }

@@ -18,8 +18,9 @@ struct RunOutcome {
 using RunFrameHook = bool (*)(std::uint32_t frame);
 
 // Plays `run` on the started game (game_startup) from its start state; false when the start
-// state does not load. A frame differs when its check byte does, when the run ends before
-// its last frame or not at it, and the last frame when the footer does.
+// state does not load (see run_state_load) or the input holds fewer frames than the footer. A frame
+// differs when its check byte does, when the run ends before its last frame or not at it, and the
+// last frame when the footer does.
 bool run_play(const RunData& run, RunFrameHook before, RunOutcome& outcome);
 
 // Exit codes of verifying and watching.
@@ -32,7 +33,8 @@ inline constexpr int run_unreadable = 2;
 // print (a warning for other pictures, then score, floor and round, or why the file is
 // refused, or where the play differs). Returns one of the exit codes above.
 int run_verify(const RunBytes& bytes, std::string& report);
-// Watches a run in the window at game speed: `fast` is told before every frame whether the
-// fast-forward key (Space) is held; Escape or closing the window stops. Exit codes as for
+// Watches a run in the window at game speed: `fast` is told before the first frame whether
+// the fast-forward key (Space) is held, then whenever that changes; Escape or closing the
+// window stops. Exit codes as for
 // run_verify (a stopped watch counts as matching).
 int run_watch(const RunBytes& bytes, void (*fast)(bool held), std::string& report);

@@ -1,6 +1,8 @@
 // Recording runs and keeping them beside the records.
 #include "run_record.h"
 
+#include <utility>
+
 #include "core/file.h"
 #include "display/screen.h"
 
@@ -20,6 +22,7 @@ struct Recording {
   bool running = false;
   bool ended = false;
   RunData run;
+  InputEncoder input;
 };
 Recording recording;
 
@@ -51,9 +54,14 @@ void run_record_begin() {
   run_state_write(run.start_state);
 }
 
+// A run longer than any file may hold is not kept.
 void run_record_frame() {
   if (!recording.running) return;
-  recording.run.input.push_back(input_frame_read());
+  if (recording.run.checks.size() == run_frames_most) {
+    recording = Recording{};
+    return;
+  }
+  recording.input.add(input_frame_read());
   recording.run.checks.push_back(run_state_check());
 }
 
@@ -61,8 +69,10 @@ void run_record_end() {
   if (!recording.running) return;
   RunData& run = recording.run;
   run_state_clock_keep(run.start_state);
+  recording.input.finish();
+  run.input = std::move(recording.input.bytes);
   run.footer = RunFooter{game.run.score, game.run.floor_count, game.run.round,
-                         static_cast<std::uint32_t>(run.input.size()), run_state_hash()};
+                         static_cast<std::uint32_t>(run.checks.size()), run_state_hash()};
   recording.running = false;
   recording.ended = true;
   run_record_keep("last.run");

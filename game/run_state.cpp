@@ -2,12 +2,18 @@
 #include "run_state.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "input/input_frame.h"
 #include "core/random.h"
 #include "core/text.h"
 
+#include "floors.h"
+#include "lava.h"
+#include "player.h"
+#include "run_file.h"
 #include "state.h"
 
 namespace {
@@ -96,6 +102,76 @@ void state_fields(Fields& f, Game& g, Random& random, Input& input) {
   f.i32(g.figure_sprite);
 }
 
+// Draws since the generator was seeded: one a floor climbed, so at most six a frame, for at
+// most a day of play in one sitting.
+constexpr std::uint32_t random_draws_most = 6 * run_frames_most;
+// The backdrop scrolls back to 0 past the picture's height; a climb can carry it further for
+// a frame, never this far.
+constexpr float backdrop_offset_most = 65536.0f;
+
+bool within(float value, float low, float high) { return value >= low && value <= high; }
+bool within(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value >= low && value <= high;
+}
+
+bool trail_possible(const TrailCursor& trail) {
+  constexpr float width = game_screen_width, height = game_screen_height;
+  for (const TrailPoint& point : trail.points) {
+    if (!within(point.x, 0.0f, width) || !within(point.y, 0.0f, height)) return false;
+  }
+  return within(trail.pointer_dx, -width, width);
+}
+
+// Where every run starts: the counters, the figure at rest, the floors in their places.
+bool run_start_possible(const GameState& g) {
+  for (int i = 0; i < 6; ++i) {
+    if (!within(g.floors[i].x, 0, floor_x_most) || g.floors[i].y != floor_start_y(i)) return false;
+  }
+  return std::memcmp(&g.run, &run_start_counters, sizeof g.run) == 0 &&
+         std::memcmp(&g.player, &player_start, sizeof g.player) == 0;
+}
+
+// A record file holds a 32-bit whole number.
+bool record_possible(const BestRecord& record) {
+  return within(record.value, -2147483648.0f, 2147483648.0f) &&
+         record.value == std::nearbyint(record.value);
+}
+
+// What carries over from the runs, the menus and the records before the run.
+bool carried_possible(const GameState& g) {
+  return trail_possible(g.trail) && within(g.backdrop_offset, 0.0f, backdrop_offset_most) &&
+         within(g.lava_offset_a, -lava_sway_most, 0) &&
+         within(g.lava_offset_b, 0, lava_sway_most) && within(g.lava_direction, 0, 1) &&
+         record_possible(g.best_score) && record_possible(g.best_floor) &&
+         record_possible(g.best_round) && within(g.key_latch, 0, 1) &&
+         within(g.erase_latch, 0, 1) && within(g.restart_requested, 0, 1) &&
+         player_sprite_possible(g.figure_sprite);
+}
+
+// Empty (none typed yet), the placeholder or one letter.
+bool letter_possible(const std::string& text) {
+  if (text.size() != 1) return text.empty();
+  const char c = text[0];
+  return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Holders as a record file's lines give them; letters one each or the placeholder.
+bool texts_possible(const StateReader& reader) {
+  if (reader.text_count != 12) return false;
+  for (int i = 0; i < 9; ++i) {
+    if (reader.texts[i].find('\0') != std::string::npos) return false;
+  }
+  return std::all_of(reader.texts + 9, reader.texts + 12, letter_possible);
+}
+
+// A state the game itself reaches at a run start, with nothing out of any range the code
+// that reads it relies on.
+bool start_possible(const RunState& state, const StateReader& reader) {
+  return run_start_possible(state.game) && carried_possible(state.game) &&
+         run_frame_possible(state.input) && texts_possible(reader) &&
+         random_state_reachable(state.random, random_draws_most);
+}
+
 void texts_set(const StateReader& reader) {
   int i = 0;
   for (BestRecord* record : {&game.best_score, &game.best_floor, &game.best_round}) {
@@ -146,7 +222,7 @@ bool run_state_load(const std::uint8_t* bytes, std::size_t size) {
   StateReader reader{in};
   RunState state{};
   state_fields(reader, state.game, state.random, state.input);
-  if (in.failed() || in.left() != 0) return false;
+  if (in.failed() || in.left() != 0 || !start_possible(state, reader)) return false;
   random_state_set(state.random);
   numbers_set(state.game);
   texts_set(reader);

@@ -107,10 +107,15 @@ struct GameState {
 // The one state of the process.
 extern GameState game;
 
+// Every run starts with these counters, the figure at rest at the top.
+inline constexpr Run run_start_counters{0, 0.0f, 1, 1, 60.0f, 0, sprite_first_floor, 0, 0, 0, 0};
+inline constexpr Player player_start{0.0f, 0.0f};
+
 // Screen positions and shown values: the nearest integer, halves going to the even one
 // (the default rounding mode). Values beyond the int32 range (a record file can hold any
-// value, and 2147483647 becomes 2147483648.0f) are held at its ends.
+// value, and 2147483647 becomes 2147483648.0f) are held at its ends; NaN gives 0.
 inline std::int32_t nearest(float value) {
+  if (std::isnan(value)) return 0;
   if (value >= 2147483648.0f) return INT32_MAX;
   if (value < -2147483648.0f) return INT32_MIN;
   return static_cast<std::int32_t>(std::nearbyint(value));

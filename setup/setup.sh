@@ -7,11 +7,11 @@
 #     web       the web version (Emscripten; the page is served by python3)
 #     test      the native tests: GoogleTest, benchmarks, the end-to-end test's X server,
 #               the fuzzers' clang
-#     browser   the page's tests: Chromium (npm comes with web/node_setup.sh)
+#     browser   the page's tests: Chromium (npm comes with scripts/node_setup.sh)
 #     package   the Debian package's checks
 #     windows   the Windows build and its tests: MinGW-w64 and Wine
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 packages=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev)

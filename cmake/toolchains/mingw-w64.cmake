@@ -24,5 +24,5 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -ffp-contract=off")
 # thread library linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests run under Wine (tests/windows/test.sh gives them a prefix of their own).
+# Tests run under Wine (scripts/stages/windows.sh gives them a prefix of their own).
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -26,3 +26,7 @@ std::uint32_t random_step();
 // that run again (the sequence then goes on exactly as it did).
 const RandomState& random_state();
 void random_state_set(const RandomState& state);
+// Whether the generator itself can be in `state`: never seeded (as at the program start but
+// for the clock seed, known or not), or seeded from its clock seed and drawn from at most
+// `draws_most` times since. Takes up to `draws_most` steps to find out.
+bool random_state_reachable(const RandomState& state, std::uint32_t draws_most);

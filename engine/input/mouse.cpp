@@ -75,9 +75,10 @@ std::int32_t inside(std::int32_t position, std::int32_t movement, std::int32_t s
   return static_cast<std::int32_t>(moved);
 }
 
+// Held inside the screen as the device's moves are, whatever the frame says.
 void fed_take(const InputFrame& frame) {
-  mouse.x = frame.x;
-  mouse.y = frame.y;
+  mouse.x = inside(frame.x, 0, screen_width());
+  mouse.y = inside(frame.y, 0, screen_height());
   mouse.row[row_wheel] = frame.wheel;
   mouse.row[row_left] = frame.buttons & 1;
   mouse.row[row_right] = (frame.buttons >> 1) & 1;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The scripts' clean-up at exit runs to its end and keeps the exit code (web/common.sh with
-its page server already gone, bench/present.sh with the game it ends, the package check
+"""The scripts' clean-up at exit runs to its end and keeps the exit code (scripts/lib.sh
+with its page server already gone, bench/present.sh with the game it ends, the package check
 when it fails), and the web scripts' page server is theirs, answering, or a loud failure.
 
   script_exits.py --root SOURCE_DIR"""
@@ -21,8 +21,8 @@ FIRST_PORT = 8300
 
 
 def web_script(body, cwd=None):
-    """Runs `body` in bash after web/common.sh, as the web scripts do."""
-    script = f'set -euo pipefail\nroot="{ROOT}"\n. "$root/web/common.sh"\n{body}'
+    """Runs `body` in bash after scripts/lib.sh, as the web scripts do."""
+    script = f'set -euo pipefail\n. "{ROOT}/scripts/lib.sh"\n{body}'
     return subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=60, cwd=cwd)
 
 
@@ -85,7 +85,7 @@ class PresentBench(unittest.TestCase):
             os.chmod(game, 0o755)
             environment = dict(os.environ, TMPDIR=private)
             # An unreadable measuring time fails the run once the game has started.
-            run = subprocess.run([os.path.join(ROOT, "bench/present.sh"), "--build", build,
+            run = subprocess.run([os.path.join(ROOT, "bench/present.sh"), "--native", build,
                                   "--seconds", "x", "--sizes", "320x240"],
                                  env=environment, capture_output=True, text=True, timeout=60)
             left = processes_with("TMPDIR", private)
@@ -115,7 +115,7 @@ class PackageCheck(unittest.TestCase):
             scratch = os.path.join(private, "scratch")
             os.mkdir(scratch)
             environment = dict(os.environ, TMPDIR=scratch, PATH=tools + os.pathsep + os.environ["PATH"])
-            run = subprocess.run([os.path.join(ROOT, "packaging/check_package.sh"), build], env=environment,
+            run = subprocess.run([os.path.join(ROOT, "scripts/stages/package.sh"), "--native", build], env=environment,
                                  capture_output=True, text=True, timeout=60)
             self.assertNotEqual(run.returncode, 0, run.stdout)
             self.assertEqual(os.listdir(scratch), [], "the unpacked folder stays")

@@ -51,4 +51,23 @@ TEST_F(InputFrameTest, AFedCode255AloneIsNoKey) {
   input_frame_feed(nullptr);
 }
 
+// A fed pointer stays inside the screen as the device's does, whatever the frame holds.
+TEST_F(InputFrameTest, AFedPointerIsHeldInsideTheScreen) {
+  struct Case {
+    int x, y, seen_x, seen_y;
+  };
+  const Case cases[] = {
+      {1000000000, -5, 799, 0}, {-2147483647 - 1, 2147483647, 0, 599}, {400, 300, 400, 300}};
+  for (const Case& c : cases) {
+    InputFrame frame{};
+    frame.x = c.x;
+    frame.y = c.y;
+    input_frame_feed(&frame);
+    mouse_poll();
+    EXPECT_EQ(mouse_x(), c.seen_x) << c.x;
+    EXPECT_EQ(mouse_y(), c.seen_y) << c.y;
+  }
+  input_frame_feed(nullptr);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,18 @@ TEST_F(RulesTest, BackdropHoldsWhileRestartIsHeldOrTheFigureIsOut) {
 }
 
 // Frame counters (flips, Enter frames) stop at the largest value instead of overflowing.
+// Every float rounds to a position, NaN and the infinities from a hostile file included.
+TEST(NearestTest, DefinedForEveryFloat) {
+  const std::pair<float, std::int32_t> cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), INT32_MAX},
+      {-std::numeric_limits<float>::infinity(), INT32_MIN},
+      {2.5f, 2},
+      {-3.5f, -4},
+  };
+  for (const auto& [value, rounded] : cases) EXPECT_EQ(nearest(value), rounded) << value;
+}
+
 TEST(CountUpTest, CountsOneMoreAndHoldsAtTheLargestValue) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
       {0, 1}, {41, 42}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};

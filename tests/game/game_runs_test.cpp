@@ -7,6 +7,7 @@
 
 #include "game/run_file.h"
 #include "game_replay.h"
+#include "run_input.h"
 
 namespace {
 
@@ -115,6 +116,15 @@ void rewrite(RunBytes& bytes, void (*change)(RunData&)) {
   bytes = run_file_encode(run);
 }
 
+void frames_rewrite(RunBytes& bytes, void (*change)(std::vector<InputFrame>&)) {
+  RunData run;
+  ASSERT_EQ(run_file_decode(bytes, run), RunFileError::none);
+  std::vector<InputFrame> frames = run_input_frames(run.input);
+  change(frames);
+  run.input = run_input_encode(frames);
+  bytes = run_file_encode(run);
+}
+
 const Spoiled spoiled_files[] = {
     {"an input byte changed", [](RunBytes& b) { b[b.size() / 2] ^= 4; }, 2, "damaged"},
     {"cut short", [](RunBytes& b) { b.resize(b.size() - 3); }, 2, "damaged"},
@@ -134,13 +144,13 @@ const Spoiled spoiled_files[] = {
      "differs from the recording at frame 59\n"},
     {"frame 20's pointer moved, checksum renewed",
      [](RunBytes& b) {
-       rewrite(b, [](RunData& r) {
-         for (std::size_t i = 20; i < r.input.size(); ++i) r.input[i].x += 40;
+       frames_rewrite(b, [](std::vector<InputFrame>& f) {
+         for (std::size_t i = 20; i < f.size(); ++i) f[i].x += 40;
        });
      },
      1, "differs from the recording at frame 20\n"},
     {"Escape a frame early, checksum renewed",
-     [](RunBytes& b) { rewrite(b, [](RunData& r) { r.input[58] = r.input[59]; }); }, 1,
+     [](RunBytes& b) { frames_rewrite(b, [](std::vector<InputFrame>& f) { f[58] = f[59]; }); }, 1,
      "differs from the recording at frame 58\n"},
     {"recorded with other pictures",
      [](RunBytes& b) { rewrite(b, [](RunData& r) { r.data_sum ^= 1; }); }, 0,
@@ -164,6 +174,25 @@ TEST_F(RunsTest, VerifyRefusesBadFilesAndNamesTheFirstFrameThatDiffers) {
     EXPECT_NE(said.find(spoiled.says), std::string::npos) << spoiled.what << ": " << said;
   }
   EXPECT_EQ(zuvo("--verify no-such.run").exit_code, 2);
+}
+
+// What is no run file cannot stall or end the game with an error: refused at once, exit 2.
+TEST_F(RunsTest, VerifyRefusesWhatIsNoRegularFile) {
+  for (const char* name : {".", "/dev/zero"}) {
+    const Command verified = zuvo(std::string("--verify ") + name);
+    EXPECT_EQ(verified.exit_code, 2) << name << verified.err;
+    EXPECT_NE(verified.err.find("cannot read"), std::string::npos) << name << verified.err;
+  }
+}
+
+// A frame limit would end a verification early as if it had passed.
+TEST_F(RunsTest, TheReplayToolVerifiesOnlyWholeRuns) {
+  const std::string command = std::string("'") + ZUVO_BINARY_DIR + "/zuvo-replay' --verify '" +
+                              ZUVO_SOURCE_DIR +
+                              "/tests/game/runs/rounds.run' --frames 10 2> /dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 std::vector<std::string> sums_of(const fs::path& path) {

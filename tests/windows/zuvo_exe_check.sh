@@ -3,22 +3,16 @@
 # imports (only ones Windows ships), and the game from the unpacked zip end to end under
 # Wine (tests/windows/zuvo_exe_e2e.py). WINEPREFIX names the run's prefix.
 #
-#   tests/windows/zuvo_exe_check.sh --windows BUILD-WINDOWS --native BUILD
+#   tests/windows/zuvo_exe_check.sh [--windows DIR] [--native DIR]     # defaults: build-windows/, build/
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --windows) windows="$(realpath "$2")"; shift 2 ;;
-    --native) native="$(realpath "$2")"; shift 2 ;;
-    *) echo "usage: $0 --windows BUILD-WINDOWS --native BUILD" >&2; exit 2 ;;
-  esac
-done
+. "$(dirname "$0")/../../scripts/lib.sh"
+options_common_take "$@"
+[ "$#" -eq "$options_taken" ] || { echo "usage: $0 [--windows DIR] [--native DIR]" >&2; exit 2; }
 
 # DLLs every Windows 10 and 11 has; the C and C++ runtimes are linked in.
 allowed="kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll dwmapi.dll winmm.dll msvcrt.dll advapi32.dll"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+scratch_make
 
 (cd "$windows" && cpack -G ZIP >/dev/null)
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$windows/CPackConfig.cmake")"
@@ -49,5 +43,5 @@ for dll in $imports; do
 done
 echo "imports: $(echo $imports)"
 
-python3 "$root/tests/windows/zuvo_exe_e2e.py" --exe "$work/unpacked/zuvo.exe" \
+python3 "$zuvo_root/tests/windows/zuvo_exe_e2e.py" --exe "$work/unpacked/zuvo.exe" \
   --datagen "$native/tools/datagen/zuvo_datagen" --native "$native/zuvo" --native-data "$native/data"

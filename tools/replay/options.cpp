@@ -76,5 +76,10 @@ bool options_parse(int argc, char** argv, ReplayOptions& options, std::string& e
       return false;
     }
   }
+  // Stopped by the frame limit, a verification would end the process as if it had passed.
+  if (!options.verify.empty() && options.frames >= 0) {
+    error = "--verify plays the whole run: no --frames with it";
+    return false;
+  }
   return true;
 }

@@ -4,21 +4,21 @@
 # records its runs. rounds: four rounds steered by the autopilot, left with Escape; named: a
 # broken record with the name typed (Round.run), left with N; new-run: the run N started,
 # left with Escape; focus: focus lost and back during play.
-#   tests/game/runs/make.sh [BUILD]     # default build/
+#   tests/game/runs/make.sh [--native DIR]     # default build/
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../../build}" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# record NAME SCRIPT OPTIONS...: plays SCRIPT (here or in web/replay) in a fresh directory
+. "$here/../../../scripts/lib.sh"
+options_common_take "$@"
+scratch_make
+# record NAME SCRIPT OPTIONS...: plays SCRIPT (here or in tests/replay) in a fresh directory
 # with the data.
 record() {
   local dir="$work/$1" script="$2"
-  [ -e "$here/$script" ] && script="$here/$script" || script="$here/../../../web/replay/$script"
+  [ -e "$here/$script" ] && script="$here/$script" || script="$here/../../replay/$script"
   shift 2
   mkdir -p "$dir"
-  ln -s "$build"/data/*.bmp "$build"/data/*.wav "$dir/"
-  "$build/zuvo-replay" --data "$dir" --script "$script" --seed 7 "$@" >/dev/null
+  ln -s "$native"/data/*.bmp "$native"/data/*.wav "$dir/"
+  "$native/zuvo-replay" --data "$dir" --script "$script" --seed 7 "$@" >/dev/null
 }
 record rounds rounds.jsonl --autopilot
 record name name.jsonl --frames 700

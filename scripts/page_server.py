@@ -2,7 +2,7 @@
 8000), and prints the page's address once it listens. The server binds the port itself: a
 port probed free and released could be taken by another process before a server binds it.
 
-    python3 web/page_server.py DIRECTORY [FIRST_PORT]
+    python3 scripts/page_server.py DIRECTORY [FIRST_PORT]
 """
 import functools
 import http.server

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Debian package made from a build (default: build/):
+# The package stage: checks the Debian package made from the native build (build/, or the one
+# named by --native DIR, configured here):
 #  - lintian: no error and no warning; what else it says is explained in the package's
 #    lintian overrides (packaging/lintian-overrides) or shown here;
 #  - the desktop entry (desktop-file-validate), the AppStream metainfo (appstreamcli
@@ -7,22 +8,22 @@
 #  - then for real, on this machine, which must be a disposable one (root or sudo): dpkg -i,
 #    the installed game played through the end-to-end test started by the desktop entry's
 #    Exec line exactly as written, dpkg -r, and no file of the package left behind.
+#
+#   scripts/stages/package.sh [--native DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-. "$root/setup/common.sh"
-build=$(cd "${1:-$root/build}" && pwd)
-say() { echo "check_package: $*"; }
-fail() { echo "check_package: FAILED: $*" >&2; exit 1; }
+. "$(dirname "$0")/../lib.sh"
+options_common_take "$@"
+say() { echo "package stage: $*"; }
+fail() { echo "package stage: FAILED: $*" >&2; exit 1; }
 
-version=$(dpkg-parsechangelog -l "$here/changelog" -S Version)
-deb="$build/zuvo_${version}_$(dpkg --print-architecture).deb"
+version=$(dpkg-parsechangelog -l "$zuvo_root/packaging/changelog" -S Version)
+deb="$native/zuvo_${version}_$(dpkg --print-architecture).deb"
 # What the package holds, then the package (the package target would build the whole tree).
-cmake --build "$build" -j2 --target zuvo zuvo_icons
-(cd "$build" && cpack -G DEB)
+(cd "$zuvo_root" && cmake --preset native -B "$native" >/dev/null)
+cmake --build "$native" -j"$jobs" --target zuvo zuvo_icons
+(cd "$native" && cpack -G DEB)
 [ -f "$deb" ] || fail "no $deb"
-work=$(mktemp -d -t zuvo-package.XXXXXX)
-on_exit 'rm -rf "$work"'
+scratch_make
 dpkg-deb -x "$deb" "$work/root"
 
 say "lintian"
@@ -69,8 +70,8 @@ desktop=$(dpkg -L zuvo | grep '^/usr/share/applications/.*\.desktop$')
 binary=$(dpkg -L zuvo | grep '^/usr/lib/games/zuvo/zuvo$')
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 say "the desktop entry starts: $exec_line"
-python3 "$root/tests/e2e/zuvo_e2e.py" --zuvo "$binary" --data /usr/share/games/zuvo \
-  --datagen "$build/tools/datagen/zuvo_datagen" --scenario package --exec "$exec_line"
+python3 "$zuvo_root/tests/e2e/zuvo_e2e.py" --zuvo "$binary" --data /usr/share/games/zuvo \
+  --datagen "$native/tools/datagen/zuvo_datagen" --scenario package --exec "$exec_line"
 as_root dpkg -r zuvo
 installed=""
 dpkg-query -W -f='${Status}' zuvo 2>/dev/null | grep -q "ok installed" && fail "zuvo still installed"

@@ -1,9 +1,9 @@
 // The page in headless Chromium against the native game: the menu as the native menu
 // frame, the sounds it makes as the native build's, the records screen, play with the
 // figure, a record saved, kept over a reload and a browser restart, sound running, no
-// console errors. Run by web/test.sh.
+// console errors. Run by scripts/stages/web.sh.
 //
-//   node web/page_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
+//   node tests/web/page_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
 'use strict';
 const { chromium } = require('playwright-core');
 const fs = require('fs');

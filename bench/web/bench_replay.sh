@@ -4,17 +4,16 @@
 # turns; prints the frames per second of every run, the best of each and their ratio
 # (goal: the WebAssembly build at least half as fast as the native one). Builds what it needs.
 #
-#   web/bench_replay.sh [--native DIR] [FRAMES [ROUNDS]]     # defaults: build/, 5000, 3
+#   bench/web/bench_replay.sh [--native DIR] [FRAMES [ROUNDS]]     # defaults: build/, 5000, 3
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-. "$root/web/common.sh"
-native_dir_take "$@"
-shift "$native_taken"
+. "$(dirname "$0")/../../scripts/lib.sh"
+options_common_take "$@"
+shift "$options_taken"
 frames="${1:-5000}"
 rounds="${2:-3}"
 
-"$root/web/build.sh" --native "$native" zuvo-replay >/dev/null
-cmake --build "$native" -j2 --target zuvo-replay zuvo_data >/dev/null
+"$zuvo_root/scripts/web_build.sh" --native "$native" zuvo-replay >/dev/null
+cmake --build "$native" -j"$jobs" --target zuvo-replay zuvo_data >/dev/null
 
 scratch_make
 ln -s "$native"/data/*.bmp "$native"/data/*.wav "$work/"
@@ -22,7 +21,7 @@ ln -s "$native"/data/*.bmp "$native"/data/*.wav "$work/"
 # timedemo PROGRAM...: the frames per second the run reports.
 timedemo() {
   rm -f "$work/score" "$work/floor" "$work/Round"
-  "$@" --data "$work" --script "$root/web/replay/start.jsonl" --seed 7 --autopilot \
+  "$@" --data "$work" --script "$zuvo_root/tests/replay/start.jsonl" --seed 7 --autopilot \
     --frames "$frames" --timedemo 2>&1 >/dev/null | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p'
 }
 

@@ -2,14 +2,14 @@
 // of a first visit on this machine's loopback, plain and as a phone would see it (the CPU
 // throttled 4x, a 10 Mbit/s link with 40 ms latency), frames a second in play under that
 // throttle, the bytes a first visit transfers, frames presented a second over 10 s of menu,
-// and the sound. Run by web/bench_page.sh.
+// and the sound. Run by bench/web/bench_page.sh.
 //
-//   node web/bench_page.js URL PROFILE_DIR
+//   node bench/web/bench_page.js URL PROFILE_DIR
 'use strict';
 const { chromium } = require('playwright-core');
 const zlib = require('zlib');
 const fs = require('fs');
-const { browserLaunch } = require('./browser');
+const { browserLaunch } = require('../../tests/web/browser');
 
 const [url, profile] = process.argv.slice(2);
 const viewport = { width: 800, height: 640 };

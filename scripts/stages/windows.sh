@@ -2,18 +2,13 @@
 # The Windows stage: cross-builds Zuvo with the windows preset and, under Wine in a prefix
 # made for this run, runs the platform, engine and game tests, the replay identity with the
 # native tool and zuvo.exe's own checks (end to end on Xvfb, the zip, the import table).
-# Prints each step's time. Non-zero exit on any failure. Builds use as many jobs as the
-# machine has processors (ZUVO_JOBS sets another number).
+# Prints each step's time. Non-zero exit on any failure.
 #
-#   tests/windows/test.sh [--native DIR]     # the native build that gives the data (default build/)
+#   scripts/stages/windows.sh [--native DIR]     # the native build that gives the data (default build/)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-native="$root/build"
-if [ "${1:-}" = "--native" ]; then
-  native="$(realpath -m "$2")"
-fi
-windows="$root/build-windows"
-jobs=${ZUVO_JOBS:-$(nproc)}
+. "$(dirname "$0")/../lib.sh"
+options_common_take "$@"
+cd "$zuvo_root"
 started=$SECONDS
 
 # timed NAME COMMAND...: runs the command, then says how long it took.
@@ -27,13 +22,13 @@ timed() {
 # The host tools' outputs the cross build takes: the baked glyphs, the data, the icon; and
 # the native replay tool and game the Windows ones are compared with.
 native_parts() {
-  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_TESTS=ON >/dev/null
+  cmake --preset native -B "$native" >/dev/null
   cmake --build "$native" -j"$jobs" --target zuvo_font_glyphs zuvo_data zuvo_icons zuvo-replay zuvo
 }
 
 cross_build() {
-  (cd "$root" && cmake --preset windows -DZUVO_NATIVE_BUILD_DIR="$native" >/dev/null)
-  cmake --build "$windows" -j"$jobs"
+  cmake --preset windows -DZUVO_NATIVE_BUILD_DIR="$native" >/dev/null
+  cmake --build --preset windows -j"$jobs"
 }
 
 # A fresh prefix for this run, kept alive by a persistent server so each program starts in
@@ -42,7 +37,7 @@ cross_build() {
 wine_prefix_make() {
   export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX="$(mktemp -d)"
-  trap wine_prefix_remove EXIT
+  on_exit wine_prefix_remove
   wineserver -p
   wineboot -i >/dev/null 2>&1
 }
@@ -55,7 +50,7 @@ wine_prefix_remove() {
 timed "native parts" native_parts
 timed "cross build" cross_build
 timed "Wine prefix" wine_prefix_make
-timed "tests under Wine" ctest --test-dir "$windows" -j"$jobs" --output-on-failure
-timed "replay identity" "$root/tests/windows/replay_check.sh" --native "$native" --windows "$windows"
-timed "zuvo.exe checks" "$root/tests/windows/zuvo_exe_check.sh" --windows "$windows" --native "$native"
+timed "tests under Wine" ctest --preset windows -j"$jobs"
+timed "replay identity" tests/windows/replay_check.sh --native "$native" --windows "$windows"
+timed "zuvo.exe checks" tests/windows/zuvo_exe_check.sh --windows "$windows" --native "$native"
 echo "windows stage: all took $((SECONDS - started)) s"

@@ -5,19 +5,17 @@
 # by --native DIR, else build/ (configured here when missing). Runs again in no time when
 # nothing changed.
 #
-#   web/build.sh [--native DIR] [TARGET...]     # TARGET: e.g. zuvo-replay; default: all
+#   scripts/web_build.sh [--native DIR] [TARGET...]     # TARGET: e.g. zuvo-replay; default: all
 #
 # Debian's emscripten package ships its system libraries prebuilt in its own (read-only)
 # cache, so nothing is compiled into a cache; a writable one can be given in EM_CACHE.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-. "$root/web/common.sh"
-native_dir_take "$@"
-shift "$native_taken"
-jobs=${ZUVO_JOBS:-$(nproc)}
+. "$(dirname "$0")/lib.sh"
+options_common_take "$@"
+shift "$options_taken"
 
 if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake --preset game -B "$native" >/dev/null
+  (cd "$zuvo_root" && cmake --preset game -B "$native" >/dev/null)
 fi
 cmake --build "$native" -j"$jobs" --target zuvo_data zuvo_font_glyphs zuvo_web_icons
 
@@ -28,7 +26,7 @@ preset=web
 if [ $# -eq 0 ] || [[ " $* " == *" zuvo-replay "* ]]; then
   preset=web-tests
 fi
-cmake --preset "$preset" -B "$web" -DZUVO_NATIVE_BUILD_DIR="$native" \
+(cd "$zuvo_root" && cmake --preset "$preset" -B "$web" -DZUVO_NATIVE_BUILD_DIR="$native") \
   > >(grep -v '^-- ' || true) 2> >(grep -v '^configure: ' >&2 || true)
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

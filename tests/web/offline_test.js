@@ -1,10 +1,10 @@
 // The page as an installed, offline game in headless Chromium: what a first visit transfers,
 // the manifest and its icons, the service worker in control, play with the network off, a
 // new version offered (never switched under a running game), play with IndexedDB missing or
-// failing, and records kept right across two tabs and a closing tab. Run by web/test.sh
-// against a copy of the page it may rebuild.
+// failing, and records kept right across two tabs and a closing tab. Run by
+// scripts/stages/web.sh against a copy of the page it may rebuild.
 //
-//   node web/offline_test.js URL PAGE_COPY SERVER_LOG SOURCE_DIR WORK_DIR
+//   node tests/web/offline_test.js URL PAGE_COPY SERVER_LOG SOURCE_DIR WORK_DIR
 'use strict';
 const { chromium } = require('playwright-core');
 const { execFileSync } = require('child_process');

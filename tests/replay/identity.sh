@@ -1,11 +1,12 @@
 # Same game, bit for bit: zuvo-replay built natively and for another system run on the same
-# scripts and seeds (web/replay/*.jsonl: the game tests' menu, records, credits, focus,
+# scripts and seeds (tests/replay/*.jsonl: the game tests' menu, records, credits, focus,
 # fall-out and name-entry scripts, plus long runs steered by the autopilot); the traces, the
 # texts drawn, the frames' pixel checksums, the record files, the runs recorded (last.run and
 # those kept beside the records) and the exit codes must match byte for byte; then each build
 # verifies the other's recorded runs and the corpus of runs in tests/game/runs
-# (zuvo-replay --verify), with the same output and exit code. Sourced by web/replay_check.sh
-# (WebAssembly under node) and tests/windows/replay_check.sh (Windows under Wine).
+# (zuvo-replay --verify), with the same output and exit code. Sourced by
+# tests/web/replay_check.sh (WebAssembly under node) and tests/windows/replay_check.sh
+# (Windows under Wine).
 # shellcheck shell=bash
 
 # name|script|options
@@ -110,5 +111,5 @@ replay_identity() {
   done
   return "$failed"
 }
-replay_identity_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../web/replay" && pwd)"
+replay_identity_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 replay_identity_corpus="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tests/game/runs" && pwd)"

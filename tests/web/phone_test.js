@@ -3,9 +3,9 @@
 // the stated speed with the figure following, a run ending with a record whose name is
 // typed through the page's field (also from a keyboard that sends only input events), kept
 // in IndexedDB and shown on the records screen, the Menu, New run and Quit buttons, sound
-// from the first tap, no console errors. Run by web/test.sh.
+// from the first tap, no console errors. Run by scripts/stages/web.sh.
 //
-//   node web/phone_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
+//   node tests/web/phone_test.js URL NATIVE_REPLAY DATA_DIR WORK_DIR
 'use strict';
 const { chromium, devices } = require('playwright-core');
 const fs = require('fs');
