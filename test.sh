@@ -6,6 +6,7 @@
 #   ./test.sh [--quick] [STAGE...]
 #     native    the native build: unit, game, tool and end-to-end tests, the fuzzers'
 #               replays, a short soak (--quick: all but the end-to-end tests)
+#     board     the board server on SQLite and on a PostgreSQL started for it, its page
 #     web       the web version in node and headless Chromium, against the native game
 #     package   the Debian package: its checks, then installed, played and removed
 #     asan      the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -16,7 +17,7 @@
 # Builds use as many jobs as the machine has processors (ZUVO_JOBS sets another number).
 set -euo pipefail
 . "$(dirname "$0")/scripts/lib.sh"
-all_stages=(native web package asan fuzz windows)
+all_stages=(native board web package asan fuzz windows)
 
 stages=()
 quick=()
@@ -33,7 +34,9 @@ done
 groups=()
 for stage in "${stages[@]}"; do
   case "$stage" in
-    native|asan|fuzz) groups+=(test) ;;
+    native) groups+=(test board) ;;
+    asan|fuzz) groups+=(test) ;;
+    board) groups+=(test board browser) ;;
     web) groups+=(test web browser) ;;
     package) groups+=(test package) ;;
     windows) groups+=(test windows) ;;
@@ -41,6 +44,14 @@ for stage in "${stages[@]}"; do
   esac
 done
 "$zuvo_root/setup/setup.sh" "${groups[@]}"
+
+# The trees compile through ccache (installed with the test group), so a tree built again
+# from scratch (a clean clone, another checkout) takes what an earlier build compiled. CMake
+# takes these on a tree's first configure; a launcher already set is kept.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
 
 # Each stage's time, said at the end whether the run passed or not.
 times=()

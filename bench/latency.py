@@ -4,7 +4,7 @@ private Xvfb at 800 x 600, the pointer moved through the X server's test extensi
 instants, and the game's SDL backend recording (ZUVO_LATENCY_LOG) when each move left the
 system's queue and when frames were pushed.
 
-    bench/latency.py [--build DIR] [--seconds N] [--display N] [--seed N]
+    bench/latency.py [--native DIR] [--seconds N] [--seed N]     # default build/
 
 Prints, for the moves matched in the record: event-to-present (from leaving the system's
 queue to the push of the first frame composed after it) and injection-to-present (from the
@@ -25,15 +25,17 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xscreen import Xserver  # noqa: E402
+
 FRAME_MS = 1000 / 60
 SDL_MOUSEMOTION = 0x400
 
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build")
+    parser.add_argument("--native", default="build", help="the native build")
     parser.add_argument("--seconds", type=float, default=20.0)
-    parser.add_argument("--display", type=int, default=42)
     parser.add_argument("--seed", type=int, default=1)
     return parser.parse_args()
 
@@ -49,18 +51,6 @@ def load_average():
         return " ".join(loadavg.read().split()[:3])
 
 
-def xvfb_start(display):
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "800x600x24", "-nolisten",
-                               "tcp", "-noreset"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            return server
-        time.sleep(0.1)
-    server.kill()
-    sys.exit(f"Xvfb :{display} did not start")
-
-
 class Pointer:
     """Moves the X pointer as a device would, through the test extension."""
 
@@ -73,9 +63,9 @@ class Pointer:
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_int, ctypes.c_ulong]
-        self.connection = self.x11.XOpenDisplay(f":{display}".encode())
+        self.connection = self.x11.XOpenDisplay(display.encode())
         if not self.connection:
-            sys.exit(f"cannot open display :{display}")
+            sys.exit(f"cannot open display {display}")
 
     def move(self, x, y):
         sent = time.monotonic_ns()
@@ -162,8 +152,8 @@ def report(sent, moves, pushes, cpu_seconds, wall_seconds, load_before):
 
 def main():
     arguments = parse_arguments()
-    game = os.path.realpath(os.path.join(arguments.build, "zuvo"))
-    data = os.path.join(arguments.build, "data")
+    game = os.path.realpath(os.path.join(arguments.native, "zuvo"))
+    data = os.path.join(arguments.native, "data")
     if not os.access(game, os.X_OK) or not os.path.isdir(data):
         sys.exit(f"no {game} or {data}: build first")
     scratch = tempfile.mkdtemp()
@@ -171,8 +161,8 @@ def main():
     try:
         shutil.copytree(data, os.path.join(scratch, "data"))  # the game writes beside its data
         record = os.path.join(scratch, "latency.log")
-        server = xvfb_start(arguments.display)
-        environment = dict(os.environ, DISPLAY=f":{arguments.display}", SDL_VIDEODRIVER="x11",
+        server = Xserver(scratch)
+        environment = dict(os.environ, DISPLAY=server.display, SDL_VIDEODRIVER="x11",
                            SDL_AUDIODRIVER="dummy", ZUVO_LATENCY_LOG=record)
         game_process = subprocess.Popen([game], cwd=os.path.join(scratch, "data"),
                                         env=environment, stdout=subprocess.DEVNULL,
@@ -181,7 +171,7 @@ def main():
         subprocess.run(["xdotool", "search", "--pid", str(game_process.pid), "windowfocus"],
                        env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         load_before = load_average()
-        pointer = Pointer(arguments.display)
+        pointer = Pointer(server.display)
         ticks_before, wall_before = cpu_ticks(game_process.pid), time.monotonic()
         sent = inject(pointer, arguments.seconds, arguments.seed)
         cpu_seconds = (cpu_ticks(game_process.pid) - ticks_before) / os.sysconf("SC_CLK_TCK")
@@ -194,10 +184,11 @@ def main():
         pushes = [p for p in pushes if wall_before * 1e9 <= p <= wall_after * 1e9]
         report(sent, moves, pushes, cpu_seconds, wall_seconds, load_before)
     finally:
-        for process in (game_process, server):
-            if process and process.poll() is None:
-                process.kill()
-                process.wait()
+        if game_process and game_process.poll() is None:
+            game_process.kill()
+            game_process.wait()
+        if server:
+            server.close()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

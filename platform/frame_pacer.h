@@ -1,24 +1,6 @@
-// When a desktop backend pushes a frame and when it gives the game its turn back. The game
-// advances one frame per present, so this sets the game's speed: 60 frames a second on any
-// display. The game reads its input right after a present returns, so the wait for the next
-// frame comes at the end of a present, after the push: the picture goes out as soon as it
-// is drawn, and the input the next one answers is read as late as that frame allows.
-//
-// The rule: where the display runs at about 60 Hz and the renderer can wait for its
-// vertical blank (vsync), the push waits for the blank, which paces the game and keeps the
-// picture from tearing; the game gets its turn back shortly before the next blank, by a
-// margin learned from what its frames cost (the most lately, with room to spare, and more
-// after a frame that missed its blank). Everywhere else (other refresh rates, a CPU path with
-// no blank to wait for) an emulated 60 Hz blank on the backend's monotonic clock paces it:
-// the game gets turn n at start + n / 60 s, slept to as an absolute deadline, never spun
-// for, and its frame goes out as soon as it is drawn.
-// A virtual X server (Xvfb) reports no refresh rate and gets the clock. Vsync is trusted
-// only while it is seen to pace at about 60 Hz: a driver that ignores the swap interval
-// returns from a vsync push at once or after its own cost, one that throttles a hidden
-// window or a busy compositor waits too long. So the game's turn never comes sooner than a
-// quarter of a 60 Hz frame after a push, and once 30 pushes in a row (pauses of the game
-// apart) take outside 1/62 to 1/58 s a blank, or miss more than a quarter of their blanks,
-// the clock takes over for good: the game's speed matters more than tearing.
+// When a desktop backend pushes a frame and when it gives the game its turn back: vsync
+// while it is seen to pace at about 60 Hz, else an emulated 60 Hz blank on the clock. The
+// rule and why it is so: docs/frame-pacing.md.
 #pragma once
 #include <cstdint>
 

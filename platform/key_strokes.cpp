@@ -4,6 +4,16 @@
 #include <utility>
 
 #include "engine/input/key_codes.h"
+#include "platform/master_volume.h"
+
+bool key_volume_change(int place) {
+  switch (place) {
+    case DIK_F2: master_volume_change(VolumeChange::mute_toggle); return true;
+    case DIK_F3: master_volume_change(VolumeChange::quieter); return true;
+    case DIK_F4: master_volume_change(VolumeChange::louder); return true;
+    default: return false;
+  }
+}
 
 KeyOutcome KeyHolder::translate(const KeyPress& press) {
   if (press.place <= 0 || press.place >= static_cast<int>(sent_.size())) return {};
@@ -12,6 +22,7 @@ KeyOutcome KeyHolder::translate(const KeyPress& press) {
   if (press.repeat) return {};  // a key table has no repeats
   if (press.place == DIK_RETURN && press.alt) return {0, KeyCommand::full_screen};
   if (press.place == DIK_F12) return {0, KeyCommand::screenshot};
+  if (key_volume_change(press.place)) return {};
   sent = static_cast<unsigned char>(press.code);
   return {sent, KeyCommand::none};
 }

@@ -1,5 +1,5 @@
 // Key presses and releases, named by the keys' places, turned into key table changes and
-// the keys the desktop backends keep for themselves (Alt+Enter, F12).
+// the keys the desktop backends keep for themselves (Alt+Enter, F12, the sound keys F2-F4).
 #pragma once
 #include <array>
 #include <vector>
@@ -25,11 +25,17 @@ struct KeyPress {
   bool alt = false;
 };
 
+// The sound keys, which no screen reads: a press at `place` F2 mutes or unmutes, F3 turns
+// the master volume down a step, F4 up; true when `place` is one of them.
+bool key_volume_change(int place);
+
 // Remembers which code each held key went out as, so that a release always follows its
 // press with the same code, whatever the modifiers (or the layout) are by then: Enter,
 // then Alt, then Enter let go must not leave Enter down.
 class KeyHolder {
  public:
+  // A press of a sound key (F2 mute, F3 quieter, F4 louder) changes the master volume at
+  // once and reaches no key table.
   KeyOutcome translate(const KeyPress& press);
   // Lets go of every held key, returning the codes to release (the window lost the keyboard
   // while they were down, and their releases go elsewhere).

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/master_volume.h"
+
 namespace {
 constexpr std::uint64_t one_frame = 1ull << 32;
 
@@ -153,6 +155,7 @@ bool Mixer::voice_mix(MixerVoice& voice, float* out, int count) {
 }
 
 void Mixer::audio_render(std::int16_t* stereo, int frames) {
+  const float master = master_volume_gain();
   std::lock_guard guard(lock);
   while (frames > 0) {
     const int count = std::min(frames, chunk_frames);
@@ -162,7 +165,7 @@ void Mixer::audio_render(std::int16_t* stereo, int frames) {
       if (!voice_mix(*voice, accumulator, count)) unlink(*voice);
       voice = next;
     }
-    for (int i = 0; i < 2 * count; ++i) stereo[i] = saturate(accumulator[i]);
+    for (int i = 0; i < 2 * count; ++i) stereo[i] = saturate(accumulator[i] * master);
     stereo += 2 * count;
     frames -= count;
   }

@@ -41,8 +41,9 @@ class Mixer final : public AudioSource {
 
   int output_rate() const { return rate; }
 
-  // Audio thread: the sum of the playing voices, saturated. A once-play that reaches its
-  // end stops and goes back to frame 0; a loop wraps, interpolating across the seam.
+  // Audio thread: the sum of the playing voices at the master volume, saturated. A
+  // once-play that reaches its end stops and goes back to frame 0; a loop wraps,
+  // interpolating across the seam.
   // Never allocates; holds the lock for the length of one call.
   void audio_render(std::int16_t* stereo, int frames) override;
 

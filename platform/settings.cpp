@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/master_volume.h"
 #include "platform/system_file.h"
 
 namespace {
-constexpr int volume_steps_most = 10;
+constexpr int volume_steps_most = master_volume_steps;
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -172,10 +173,15 @@ bool settings_save(const Settings& settings, const char* path) {
   return system_file_close(file, whole) && whole;
 }
 
-// The mixer's master volume comes with the sound controls; until then the values read are
-// kept as they were and written back unchanged.
-void settings_sound_apply(const Settings&) {}
-void settings_sound_take(Settings&) {}
+void settings_sound_apply(const Settings& settings) {
+  if (settings.volume >= 0) master_volume_set(settings.volume);
+  master_volume_mute(settings.muted);
+}
+
+void settings_sound_take(Settings& settings) {
+  settings.volume = master_volume();
+  settings.muted = master_volume_muted();
+}
 
 SettingsArea settings_window_place(const SettingsArea& window,
                                    const std::vector<SettingsArea>& monitors) {

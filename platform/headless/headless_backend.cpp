@@ -16,6 +16,7 @@ void HeadlessBackend::present(const std::uint32_t* pixels, int width, int height
 }
 
 bool HeadlessBackend::event_poll(Event& out) {
+  if (pads_.pad_event_poll(frames_presented_, tick_count(), out)) return true;
   if (script_next_ >= script_.size() ||
       script_[script_next_].frame > std::max(frames_presented_, due_frame_))
     return false;

@@ -1,7 +1,8 @@
 // The deterministic backend: a virtual 60 Hz clock that advances one frame per present,
 // input and focus events scripted by frame number, every presented frame handed to an
-// observer, audio rendered when asked. Presents never wait, so it runs as fast as it can.
-// Tests and tools extend it by overriding a Backend call and calling the base for the rest.
+// observer, audio rendered when asked, gamepads scripted too. Presents never wait, so it
+// runs as fast as it can. Tests and tools extend it by overriding a Backend call and calling
+// the base for the rest.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/headless_pads.h"
 
 class HeadlessBackend : public Backend {
  public:
@@ -24,6 +26,8 @@ class HeadlessBackend : public Backend {
   // (event_wait), the next scripted frame's events come at once, with no frame presented;
   // later frames keep their numbers.
   void script_add(int frame, const Event& event);
+  // Pads as they are from a frame on (see PadScript); their events come before the script's.
+  PadScript& pads() { return pads_; }
   void frame_observer_set(FrameObserver observer) { observer_ = std::move(observer); }
   // Pulls `frames` stereo frames from the attached source, or silence without one.
   void audio_render(std::int16_t* stereo, int frames);
@@ -54,6 +58,7 @@ class HeadlessBackend : public Backend {
     int frame;
     Event event;
   };
+  PadScript pads_;
   std::vector<Scripted> script_;  // ordered by frame, then by when it was added
   std::size_t script_next_ = 0;
   int due_frame_ = -1;  // events up to this frame are due, presented or not

@@ -24,6 +24,7 @@ bool video_driver_shows() {
 
 SdlBackend::~SdlBackend() {
   settings_keep();
+  pads_.reset();
   if (audio_device_) SDL_CloseAudioDevice(audio_device_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -59,6 +60,7 @@ SdlBackend::SdlBackend() {
   windowed_h_ = 600;
   windowed_x_ = windowed_y_ = SDL_WINDOWPOS_CENTERED;
   main_thread_ = static_cast<std::uint32_t>(SDL_ThreadID());
+  pads_ = std::make_unique<SdlPads>();
 
   // Sound is optional: without a device the game runs silent.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

@@ -3,10 +3,11 @@
 // CPU where there is none),
 // each frame pushed as soon as it is drawn and the wait for the next (the display's vertical
 // blank or an emulated 60 Hz one) before the game reads its input again, keyboard
-// (as DirectInput scan codes), mouse, focus and close events, and an audio device pulling
-// from the attached source. Alt+Enter toggles a window; F12 saves a PNG.
+// (as DirectInput scan codes), mouse, gamepads, focus and close events, and an audio device
+// pulling from the attached source. Alt+Enter toggles a window; F12 saves a PNG.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_latency_log.h"
 #include "platform/sdl/sdl_pacing.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/picture_view.h"
 #include "platform/scaler.h"
 #include "platform/settings.h"
@@ -103,6 +105,8 @@ class SdlBackend final : public Backend, private PresentSteps {
   bool place_due_ = false;     // the pointer's place to be sent, the mouse just taken
   bool pointer_sent_ = false;  // pointer_: the game's pointer, the last place sent
   PicturePoint pointer_{};
+  std::unique_ptr<SdlPads> pads_;  // with the window; gone before SDL ends
+  bool pads_due_ = true;           // the pads to be read: a frame was presented since
   std::uint32_t audio_device_ = 0;
   int audio_rate_ = 48000;
   AudioSource* audio_source_ = nullptr;

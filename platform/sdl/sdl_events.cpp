@@ -1,5 +1,6 @@
 // The SDL2 backend's events: focus, close, keys as scan codes, the pointer's place on the
-// picture, buttons and wheel; Alt+Enter and F12 are the backend's own.
+// picture, buttons and wheel, the gamepads' once a frame; Alt+Enter and F12 are the
+// backend's own.
 #include <SDL.h>
 
 #include "platform/sdl/sdl_backend.h"
@@ -19,6 +20,13 @@ int button_code(Uint8 button) {
 }  // namespace
 
 bool SdlBackend::event_poll(Event& out) {
+  // The pads are read once a frame, as late as the keys, with SDL's latest state.
+  if (pads_ && pads_due_) {
+    pads_due_ = false;
+    SDL_PumpEvents();
+    pads_->pads_read(SDL_GetTicks());
+  }
+  if (pads_ && pads_->event_take(out)) return true;
   // Taking the mouse puts the game's pointer under the system pointer, moved or not, once
   // there is a picture to place it on.
   if (place_due_ && frame_width_ > 0) {
@@ -65,6 +73,10 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
       out.kind = event.type == SDL_KEYDOWN ? EventKind::key_down : EventKind::key_up;
       return out.code != 0;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pads_) pads_->device_event(event);
+      return false;
     case SDL_MOUSEMOTION: return pointer_place(event.motion.x, event.motion.y, out);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

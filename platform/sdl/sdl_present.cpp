@@ -124,6 +124,7 @@ void SdlBackend::present(const std::uint32_t* pixels, int width, int height) {
   frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
   frame_width_ = width;
   frame_height_ = height;
+  pads_due_ = true;
   if (renderer_) texture_update();
   draw_picture();
   if (!paced_)

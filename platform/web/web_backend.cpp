@@ -19,7 +19,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* zuvo_web_audio_pull(int fram
   return page_backend ? page_backend->audio_pull(frames) : nullptr;
 }
 
-// The page's keyboard field and buttons (Module.zuvoKeyPress, web_library.js).
+// The page's keyboard field and buttons (Module.zuvoKeyPress, web_canvas.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void zuvo_web_key_press(const char* code, const char* key) {
   if (page_backend) page_backend->key_press(code, key);
 }

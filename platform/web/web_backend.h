@@ -3,7 +3,7 @@
 // frames reach the blank, keys (as DirectInput scan codes), mouse (pointer lock, or the
 // pointer's place mapped into the picture), touch (relative steering and taps), presses the
 // page asks for (its keyboard field and buttons), focus, and Web Audio pulling from the
-// attached source. The page's JavaScript half is web_library.js.
+// attached source. The page's JavaScript half: web_canvas.js, web_audio.js, web_records.js.
 #pragma once
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,5 @@
-// The web backend's calls into its JavaScript half (web_library.js).
+// The web backend's calls into its JavaScript half (web_canvas.js, web_audio.js,
+// web_records.js).
 #pragma once
 #include <cstdint>
 

@@ -100,6 +100,12 @@ void Win32Backend::event_wait() {
 }
 
 bool Win32Backend::event_poll(Event& out) {
+  // The pads are read once a frame, as late as the keys.
+  if (pads_due_) {
+    pads_due_ = false;
+    pads_.pads_read(tick_count());
+  }
+  if (pads_.event_take(out)) return true;
   MSG message;
   while (events_.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);

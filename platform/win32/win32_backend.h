@@ -2,9 +2,9 @@
 // 800 x 600 picture at the largest size that fits (the CPU scaler into a DIB section,
 // pushed with GDI's blit), presents paced to 60 Hz (the compositor's blank or an emulated
 // one), keys by scan code with letters by the player's layout, raw mouse motion and the
-// pointer's place, focus and close events (the close button, Alt+F4, log-off, shutdown),
-// and WASAPI sound pulling from the attached source. Alt+Enter toggles a window; F12 saves
-// a PNG through the Windows Imaging Component.
+// pointer's place, XInput gamepads, focus and close events (the close button, Alt+F4,
+// log-off, shutdown), and WASAPI sound pulling from the attached source. Alt+Enter toggles
+// a window; F12 saves a PNG through the Windows Imaging Component.
 #pragma once
 #include <windows.h>
 
@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_pads.h"
 
 // The executable's icon resource, which the window shows.
 inline constexpr int win32_icon_resource = 1;
@@ -109,6 +110,8 @@ class Win32Backend final : public Backend, private PresentSteps {
   bool mouse_relative_ = false;     // the mouse reports motion, not places (raw input)
   double rest_x_ = 0, rest_y_ = 0;  // fractions of relative motion carried over
   bool com_ = false;
+  Win32Pads pads_;
+  bool pads_due_ = true;  // the pads to be read: a frame was presented since
   Win32Audio audio_;
   DWORD main_thread_ = 0;
   std::wstring told_;  // lines for the player, shown once the window has closed

@@ -30,6 +30,7 @@ void Win32Backend::present(const std::uint32_t* pixels, int width, int height) {
   frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
   frame_width_ = width;
   frame_height_ = height;
+  pads_due_ = true;
   if (first) pacer_.start(compositor_near_60_hz(window_));
   picture_draw();
   pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock

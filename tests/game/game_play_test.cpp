@@ -262,6 +262,25 @@ TEST_F(PlayTest, NameEntryTakesThreeLettersAndEnterSavesEveryBrokenRecord) {
   EXPECT_EQ(file_bytes("Round"), record(end["round"].get<int>()));
 }
 
+// The d-pad turns the letter at the current place (Backspace and the next letter, as a
+// keyboard would type them), right or A moves on, Start confirms, Y (M) saves and leaves.
+TEST_F(PlayTest, APadTypesANameWithTheDpadAndConfirmsWithStart) {
+  const int g = game_over_frame();
+  Script script = start_game();
+  int frame = g + 2;
+  for (const char* button : {"up", "right", "up", "up", "a", "down", "start", "y"}) {
+    script.pad(frame, {button}).pad(frame + 1, {});
+    frame += 8;
+  }
+  const Result result = run(script, frame + 4);
+  const int menu = result.find([](const json& s) { return s["screen"] == "menu"; }, g);
+  ASSERT_GT(menu, g);
+  const json& left = result.frames.at(static_cast<std::size_t>(menu - 1)).state;
+  EXPECT_EQ(left["name_letters"], json::array({"A", "b", "z"}));
+  EXPECT_EQ(left["settled"], 1);
+  EXPECT_EQ(file_bytes("score").substr(4), "Abz");
+}
+
 TEST_F(PlayTest, OnlyBeatenRecordsAreRewrittenAndReadBack) {
   const int g = game_over_frame();
   const Result probe = run(start_game(), g + 1);

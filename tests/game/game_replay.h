@@ -57,6 +57,11 @@ class Script {
     lines_.push_back(json{{"frame", frame}, {"close", true}});
     return *this;
   }
+  // Pad 0 holds `buttons` (the script's names) from `frame` on, its stick at rest.
+  Script& pad(int frame, std::vector<std::string> buttons) {
+    lines_.push_back(json{{"frame", frame}, {"pad", {{"buttons", buttons}}}});
+    return *this;
+  }
   // Press at `frame` and release two frames later, where the pointer stands.
   Script& click(int frame) { return press(frame).release(frame + 2); }
   std::string text() const {

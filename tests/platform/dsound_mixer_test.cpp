@@ -11,6 +11,7 @@
 #include "platform/dsound.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/master_volume.h"
 
 namespace {
 constexpr int device_rate = 48000;  // the headless device
@@ -190,6 +191,29 @@ TEST_F(MixerTest, VolumeAndPanAttenuateInHundredthsOfADecibel) {
   EXPECT_EQ(read, DSBVOLUME_MIN);
   EXPECT_EQ(loop->SetVolume(1), DSERR_INVALIDPARAM);
   EXPECT_EQ(loop->SetPan(10001), DSERR_INVALIDPARAM);
+}
+
+// The master volume scales the sum after the buffers' own volumes, which stay as set.
+TEST_F(MixerTest, MasterVolumeAndMuteScaleTheSumAndKeepTheBuffersVolumes) {
+  IDirectSoundBuffer* loop = mono16(constant_mono(64, 20000));
+  ASSERT_EQ(loop->SetVolume(-600), DS_OK);
+  loop->Play(0, 0, DSBPLAY_LOOPING);
+  struct {
+    int step;
+    bool muted;
+    double gain;
+  } const cases[] = {
+      {10, false, 1.0}, {5, false, 0.25}, {1, false, 0.01}, {0, false, 0.0}, {10, true, 0.0}};
+  for (const auto& c : cases) {
+    master_volume_set(c.step);
+    master_volume_mute(c.muted);
+    EXPECT_NEAR(render(4)[6], 20000 * 0.501 * c.gain, 20) << c.step << (c.muted ? " muted" : "");
+  }
+  master_volume_set(master_volume_steps);
+  master_volume_mute(false);
+  LONG read = 0;
+  loop->GetVolume(&read);
+  EXPECT_EQ(read, -600);
 }
 
 TEST_F(MixerTest, VoicesSumWithSaturation) {

@@ -135,18 +135,20 @@ void flip_limit_reached(int flips) { replay_stop(replay, flips); }
 
 bool script_load(Replay& replay) {
   ScriptEvents events;
+  PadScript pads;
   std::string error;
   std::ifstream in;
   if (!replay.options.script.empty()) {
     in.open(replay.options.script);
     if (!in) error = "cannot read " + replay.options.script;
-    if (!in || !script_read(in, events, error)) {
+    if (!in || !script_read(in, events, pads, error)) {
       std::cerr << "zuvo-replay: " << error << '\n';
       return false;
     }
   }
   replay.backend =
       std::make_unique<ReplayBackend>(std::move(events), replay.options.frames, flip_limit_reached);
+  replay.backend->pads() = std::move(pads);
   return true;
 }
 

@@ -10,6 +10,7 @@ ReplayBackend::ReplayBackend(ScriptEvents events, int flip_limit, FlipReached re
 
 bool ReplayBackend::event_poll(Event& out) {
   if (flip_limit_ >= 0 && game.flips >= flip_limit_) reached_(game.flips);
+  if (pads().pad_event_poll(game.flips, tick_count(), out)) return true;
   while (!events_.empty() && events_.begin()->first <= std::max(game.flips, due_frame_)) {
     auto& [frame, list] = *events_.begin();
     if (next_ < list.size()) {

@@ -1,0 +1,16 @@
+# Writes OUT, a C++ file that holds the board's page files (FILES, from DIR) as strings:
+#   cmake -DDIR=... -DOUT=... -P page_embed.cmake
+set(files index.html:/:text/html board.js:/board.js:text/javascript board.css:/board.css:text/css)
+set(body "// Generated from board/page/ by page_embed.cmake: the board's page files.\n")
+string(APPEND body "#include \"board/board_page.h\"\n\nconst std::vector<PageFile>& board_page_files() {\n")
+string(APPEND body "  static const std::vector<PageFile> files = {\n")
+foreach(entry ${files})
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  list(GET parts 2 type)
+  file(READ ${DIR}/${name} content)
+  string(APPEND body "    {\"${path}\", \"${type}; charset=utf-8\", R\"zuvo(${content})zuvo\"},\n")
+endforeach()
+string(APPEND body "  };\n  return files;\n}\n")
+file(WRITE ${OUT} "${body}")
