@@ -47,7 +47,7 @@ kept="$build/bench-runs"
 echo "== making the runs (once; kept in $kept)"
 "$here/../tests/board/runs_make.sh" "$build" "$kept/board-short" 30
 "$here/../tests/board/runs_make.sh" "$build" "$kept/board-300s" "$runs" 18000
-"$here/../tests/board/runs_make.sh" "$build" "$kept/board-mixed" 60 1200
+"$here/../tests/board/runs_make.sh" "$build" "$kept/board-mixed" 30 1200
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 

@@ -289,6 +289,9 @@ BoardServer::BoardServer(const BoardOptions& options, BoardStore& store, VerifyP
   // A kept-alive connection holds a thread: after this many answers it makes room.
   http.set_keep_alive_max_count(100);
   http.set_payload_max_length(options.limits.max_bytes);
+  // Headers and body go out as separate writes: without this the body waits for the
+  // client's delayed acknowledgement (some 40 ms) on every kept-alive request.
+  http.set_tcp_nodelay(true);
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   if (!options.web_dir.empty()) http.set_mount_point("/play", options.web_dir.string());

@@ -10,15 +10,13 @@
 if(CMAKE_CROSSCOMPILING)
   set(ZUVO_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "Native build with the data and the baked glyphs")
   set(ZUVO_DATA_DIR ${ZUVO_NATIVE_BUILD_DIR}/data)
-  if(ZUVO_TESTS)
-    # The JSON library is header-only: its system headers alone, without the rest of the
-    # host's include directory.
-    find_path(ZUVO_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-include)
-    file(CREATE_LINK ${ZUVO_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/host-include/nlohmann SYMBOLIC)
-    add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-    target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/host-include)
-  endif()
+  # The JSON library is header-only: its system headers alone, without the rest of the
+  # host's include directory (zuvo.exe reads a board's answers with it, the tests traces).
+  find_path(ZUVO_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-include)
+  file(CREATE_LINK ${ZUVO_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/host-include/nlohmann SYMBOLIC)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/host-include)
 endif()
 
 if(WIN32)
@@ -45,8 +43,10 @@ find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
+# The board client: HTTP, and the board's JSON answers.
+find_package(CURL REQUIRED)
+find_package(nlohmann_json REQUIRED)
 if(ZUVO_TESTS)
-  find_package(nlohmann_json REQUIRED)
   find_package(GTest REQUIRED)
 endif()
 if(ZUVO_BENCH)

@@ -57,7 +57,7 @@ void record_write(BestRecord& record, float value, int number, const char* name,
     record.unsaved = 1;
     records_loss_tell();
   }
-  run_record_keep(run_name);
+  run_record_keep_beside_record(run_name);
 }
 
 }  // namespace

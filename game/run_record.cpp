@@ -21,10 +21,12 @@ constexpr int file_run = 3;
 struct Recording {
   bool running = false;
   bool ended = false;
+  bool told = false;  // the observer knows of a file of this run
   RunData run;
   InputEncoder input;
 };
 Recording recording;
+void (*kept_observer)(const char* name);
 
 // Read only: the installed pictures cannot be written, and a missing one is not made.
 std::uint64_t file_sum(std::uint64_t hash, const char* name) {
@@ -78,8 +80,11 @@ void run_record_end() {
   run_record_keep("last.run");
 }
 
-void run_record_keep(const char* name) {
-  if (!recording.ended) return;
+namespace {
+
+// True when the file was written whole; the player is told once when a run cannot be kept.
+bool keep(const char* name) {
+  if (!recording.ended) return false;
   const RunBytes bytes = run_file_encode(recording.run);
   const auto size = static_cast<std::int32_t>(bytes.size());
   bool kept = file_create(file_run, name);
@@ -87,9 +92,22 @@ void run_record_keep(const char* name) {
     kept = file_write_block(file_run, bytes.data(), size) == size;
     kept = file_close(file_run) && kept;
   }
-  if (kept || game.runs_loss_told) return;
+  if (kept || game.runs_loss_told) return kept;
   game.runs_loss_told = 1;
   screen_tell(
       "the runs cannot be kept (a folder that cannot be written, or a full disk); the game "
       "plays on without them.");
+  return false;
 }
+
+}  // namespace
+
+void run_record_keep(const char* name) { keep(name); }
+
+void run_record_keep_beside_record(const char* name) {
+  if (!keep(name) || recording.told || !kept_observer) return;
+  recording.told = true;
+  kept_observer(name);
+}
+
+void run_record_kept_observer_set(void (*kept)(const char* name)) { kept_observer = kept; }

@@ -12,6 +12,10 @@ void run_record_frame();
 void run_record_end();
 // Writes the run just ended as `name` (replacing a file whole); nothing before a run ended.
 void run_record_keep(const char* name);
+// The same for a file kept beside a record: the observer (when one is set) is then told its
+// name, once a run however many records it set, after the file was written whole.
+void run_record_keep_beside_record(const char* name);
+void run_record_kept_observer_set(void (*kept)(const char* name));
 
 // The sum of the picture files that decide play (the landing shape and the floors) as the
 // current directory holds them; 0 for files that cannot be read.

@@ -16,12 +16,13 @@ set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
 
 packages=(build-essential cmake ninja-build pkg-config
-          libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev)
+          libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev
+          libcurl4-openssl-dev nlohmann-json3-dev)
 for group in "$@"; do
   case "$group" in
     web) packages+=(emscripten binaryen node-acorn python3) ;;
     test) packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-                     nlohmann-json3-dev xvfb xdotool x11-utils imagemagick python3 ccache) ;;
+                     xvfb xdotool x11-utils imagemagick python3 ccache) ;;
     browser) packages+=(chromium) ;;
     package) packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest

@@ -1,5 +1,5 @@
-// Loads the game's program and data, both sent gzip-compressed and unpacked by the browser as
-// they arrive; keeps the page working offline through its service worker (sw.js) and offers
+// Loads the game's program, its script and its data, all sent gzip-compressed and unpacked by
+// the browser as they arrive; keeps the page working offline through its service worker (sw.js) and offers
 // a newer version once one is deployed; says so when the records cannot be kept. Runs after
 // the page's script has made window.Module.
 (function() {
@@ -44,8 +44,8 @@
     return;
   }
 
-  // The program compiles while it arrives, meanwhile the data does; the data is handed over
-  // whole when zuvo.js asks, which is loaded once it is here.
+  // The program compiles while it arrives, meanwhile its script and the data do; the script
+  // runs once the data is here, which it takes whole.
   var program = unpacked('zuvo.wasm.gz', function() {}).then(function(stream) {
     return WebAssembly.compileStreaming(new Response(stream, {headers: {'Content-Type': 'application/wasm'}}));
   });
@@ -55,16 +55,21 @@
     }).catch(loadFailed);
     return {};
   };
+  var script = unpacked('zuvo.js.gz', function() {}).then(function(stream) {
+    return new Response(stream).blob();
+  });
   unpacked('zuvo.data.gz', function(count, total) {
     if (total) Module.setStatus('Downloading data... (' + count + '/' + total + ')');
   }).then(function(stream) {
     return new Response(stream).arrayBuffer();
   }).then(function(data) {
     Module.getPreloadedPackage = function() { return data; };
-    var script = document.createElement('script');
-    script.src = 'zuvo.js';
-    document.body.appendChild(script);
-  }, loadFailed);
+    return script;
+  }).then(function(code) {
+    var element = document.createElement('script');
+    element.src = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    document.body.appendChild(element);
+  }).catch(loadFailed);
 
   Module.onZuvoRecordsLost = function() {
     notice('This browser does not let the page store anything here (a private window, or ' +
@@ -97,6 +102,8 @@
       if (updating) location.reload();
     });
     workers.register('sw.js', {updateViaCache: 'none'}).then(function(registration) {
+      // This tab has all its files: versions no open tab uses can go.
+      workers.ready.then(function(ready) { ready.active.postMessage('zuvo-started'); });
       if (registration.waiting) offer(registration.waiting);
       registration.addEventListener('updatefound', function() {
         var worker = registration.installing;

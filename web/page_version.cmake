@@ -1,7 +1,7 @@
 # Names the page's version by its content and writes its service worker: PAGE/sw.js from
 # TEMPLATE with the version and every file's SHA-256. Run with cmake -P after the page's
 # files are in PAGE (the build does; the page's test does for a rebuilt page).
-set(page_files index.html zuvo.css load.js runs.js zuvo.js zuvo.wasm.gz zuvo.data.gz manifest.webmanifest
+set(page_files index.html zuvo.css load.js runs.js zuvo.js.gz zuvo.wasm.gz zuvo.data.gz manifest.webmanifest
     icon-192.png icon-512.png icon-maskable-512.png)
 set(sums "")
 set(all "")

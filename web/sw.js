@@ -1,7 +1,10 @@
-// The page's service worker: keeps one version of the page, its program and its data, named
-// by their content, and serves it with or without a network. A newer version is fetched in
-// the background and waits until the page asks for it (the player's choice, never under a
-// running game). The build writes the version and the files' sums below (page_version.cmake).
+// The page's service worker: keeps the page, its program and its data, named by their
+// content, and serves them with or without a network. A newer version is fetched in the
+// background and waits until the page asks for it (the player's choice, never under a running
+// game). Each tab is served the version it was opened with, to its last file, so a tab still
+// loading when another takes the new version never mixes the two; an older version goes once
+// no open tab uses it. The build writes the version and the files' sums below
+// (page_version.cmake).
 'use strict';
 const version = '@ZUVO_VERSION@';
 const sums = @ZUVO_FILES@;  // file name: SHA-256 in hex
@@ -36,9 +39,31 @@ async function versionCache() {
   }
 }
 
+// Which version each open tab was opened with, kept where the next version's worker finds it.
+const tabsCacheName = 'zuvo-tabs';
+const tabKey = (id) => new URL(`zuvo-tab/${id}`, scope);
+
+async function tabBind(id) {
+  if (id) await (await caches.open(tabsCacheName)).put(tabKey(id), new Response(cacheName));
+}
+
+async function tabCacheName(id) {
+  const bound = id && (await (await caches.open(tabsCacheName)).match(tabKey(id)));
+  return bound ? bound.text() : cacheName;
+}
+
+// The versions and bindings of tabs no longer open go; this version stays.
 async function othersDrop() {
+  const open = new Set((await self.clients.matchAll({ type: 'window', includeUncontrolled: true })).map((c) => c.id));
+  const tabs = await caches.open(tabsCacheName);
+  const used = new Set([cacheName]);
+  for (const key of await tabs.keys()) {
+    const id = new URL(key.url).pathname.split('/').pop();
+    if (open.has(id)) used.add(await (await tabs.match(key)).text());
+    else await tabs.delete(key);
+  }
   for (const name of await caches.keys())
-    if (name.startsWith('zuvo-') && name !== cacheName) await caches.delete(name);
+    if (name.startsWith('zuvo-') && name !== tabsCacheName && !used.has(name)) await caches.delete(name);
 }
 
 self.addEventListener('install', (event) => event.waitUntil(versionCache()));
@@ -46,14 +71,26 @@ self.addEventListener('activate', (event) => event.waitUntil(othersDrop().then((
 self.addEventListener('message', (event) => {
   if (event.data === 'zuvo-update') self.skipWaiting();
   else if (event.data === 'zuvo-version') event.source.postMessage({ version });
+  else if (event.data === 'zuvo-started') event.waitUntil(othersDrop());
 });
 
-// The page's own files come from this version's cache alone; anything else goes to the network.
+// A file of the version its tab was opened with, from that version's cache alone.
+async function tabFile(cacheNameOfTab, name, request) {
+  const cache = await caches.open(cacheNameOfTab);
+  return (await cache.match(new URL(name, scope))) || fetch(request);
+}
+
+// The page's files come from the cache of the tab's version, anything else from the network.
+// A tab's opening binds it to this version.
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
-  const name = event.request.mode === 'navigate' ? 'index.html' : url.pathname.slice(scope.pathname.length);
-  if (!(name in sums)) return;
-  event.respondWith(caches.open(cacheName).then((cache) => cache.match(new URL(name, scope)))
-    .then((response) => response || fetch(event.request)));
+  if (event.request.mode === 'navigate') {
+    event.respondWith(tabFile(cacheName, 'index.html', event.request));
+    event.waitUntil(tabBind(event.resultingClientId));
+    return;
+  }
+  // An older version's files are looked up whatever this version names.
+  const name = url.pathname.slice(scope.pathname.length);
+  event.respondWith(tabCacheName(event.clientId).then((tabCache) => tabFile(tabCache, name, event.request)));
 });

@@ -1,7 +1,9 @@
 // The zuvo executable: finds the game's data (the working directory, the build's data
 // beside the executable, or the installed data played from the player's own directory),
-// then plays the game there on the SDL2 backend; or, with --watch FILE or --verify FILE,
-// plays a recorded run again (in the window, or headless as fast as it goes).
+// then plays the game there on the SDL2 backend (sending each run that sets a record to the
+// board configured, if any); or, with --watch FILE or --verify FILE, plays a recorded run
+// again (in the window, or headless as fast as it goes); or, with --submit FILE, sends a run
+// to a board.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "game/game.h"
+#include "apps/desktop/board_client.h"
 #include "apps/desktop/data_place.h"
 #include "game/run_play.h"
 #include "platform/headless/headless_backend.h"
@@ -79,8 +82,19 @@ int run_command(const char* command, const char* name) {
   return result;
 }
 
-int game_play() {
+// --submit: the answer on stdout, what keeps the run from the board on stderr.
+int run_submit(const char* file, const std::string& board, const std::string& name) {
+  const BoardSent sent = board_submit_file(file, board, name);
+  if (sent.exit_code == run_unreadable)
+    std::fprintf(stderr, "zuvo: %s", sent.text.c_str());
+  else
+    std::fputs(sent.text.c_str(), stdout);
+  return sent.exit_code;
+}
+
+int game_play(const std::string& board) {
   if (!data_enter()) return 1;
+  if (!board.empty()) board_send_records("/proc/self/exe", board);
   SdlBackend backend;
   if (!backend.usable()) {
     std::fputs("zuvo: no display to show the game on\n", stderr);
@@ -93,16 +107,50 @@ int game_play() {
   return exit_code;
 }
 
+struct Options {
+  const char* command = nullptr;  // --watch, --verify or --submit
+  const char* file = nullptr;
+  const char* board = nullptr;
+  const char* name = "";
+};
+
+bool options_read(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const char* option = argv[i];
+    const char* value = argv[i + 1];
+    if (std::strcmp(option, "--board") == 0) {
+      options.board = value;
+    } else if (std::strcmp(option, "--name") == 0) {
+      options.name = value;
+    } else if (!options.command &&
+               (std::strcmp(option, "--watch") == 0 || std::strcmp(option, "--verify") == 0 ||
+                std::strcmp(option, "--submit") == 0)) {
+      options.command = option;
+      options.file = value;
+    } else {
+      return false;
+    }
+  }
+  const bool submit = options.command && std::strcmp(options.command, "--submit") == 0;
+  const bool board_taken = !options.command || submit;
+  return argc % 2 == 1 && (board_taken || !options.board) && (submit || !*options.name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 &&
-      (std::strcmp(argv[1], "--watch") == 0 || std::strcmp(argv[1], "--verify") == 0)) {
-    return run_command(argv[1], argv[2]);
-  }
-  if (argc != 1) {
-    std::fputs("usage: zuvo [--watch FILE | --verify FILE]\n", stderr);
+  Options options;
+  if (!options_read(argc, argv, options)) {
+    std::fputs(
+        "usage: zuvo [--board URL]\n"
+        "       zuvo --watch FILE | --verify FILE\n"
+        "       zuvo --submit FILE [--board URL] [--name NAME]\n",
+        stderr);
     return 2;
   }
-  return game_play();
+  const std::string board = board_configured(options.board);
+  if (!options.command) return game_play(board);
+  if (std::strcmp(options.command, "--submit") == 0)
+    return run_submit(options.file, board, options.name);
+  return run_command(options.command, options.file);
 }

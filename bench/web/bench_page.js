@@ -43,11 +43,11 @@ async function visit(throttled) {
   return { context, page, timing, loads: await Promise.all(loads) };
 }
 
-// Three first visits; the last one is kept open. The median time to the first frame.
+// Five first visits; the last one is kept open. The median time to the first frame.
 async function firstVisits(label, goal, throttled) {
   const starts = [];
   let last;
-  for (let i = 0; i < 3; ++i) {
+  for (let i = 0; i < 5; ++i) {
     if (last) await last.context.close();
     last = await visit(throttled);
     starts.push(last.timing.firstFrame);
@@ -57,7 +57,7 @@ async function firstVisits(label, goal, throttled) {
                 `files in by ${last.timing.resources.map(([n, t]) => `${n} ${t} ms`).join(', ')})`);
   }
   starts.sort((a, b) => a - b);
-  console.log(`${label}: navigation to first menu frame, median of 3: ${starts[1].toFixed(0)} ms (goal <= ${goal})`);
+  console.log(`${label}: navigation to first menu frame, median of 5: ${starts[2].toFixed(0)} ms (goal <= ${goal})`);
   return last;
 }
 
@@ -76,10 +76,10 @@ async function playRate(page) {
 }
 
 (async () => {
-  const slow = await firstVisits('phone (CPU 4x slower, 10 Mbit/s, 40 ms)', 3000, true);
+  const slow = await firstVisits('phone (CPU 4x slower, 10 Mbit/s, 40 ms)', 2500, true);
   console.log(`phone: play ${await playRate(slow.page)}`);
   await slow.context.close();
-  const last = await firstVisits('this machine', 1000, false);
+  const last = await firstVisits('this machine', 800, false);
   console.log(`first visit: ${(last.timing.transferred / 1e6).toFixed(3)} MB transferred, headers included (goal <= 1.5 MB)`);
 
   let raw = 0, gzip = 0;

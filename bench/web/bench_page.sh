@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page's figures in headless Chromium (bench/web/bench_page.js): navigation to the first
-# menu frame of a first visit on 127.0.0.1 (goal <= 1 s) and throttled as a phone, the CPU 4x
-# slower on a 10 Mbit/s link with 40 ms latency (goal <= 3 s), frames a second in play under
+# menu frame of a first visit on 127.0.0.1 (goal <= 0.8 s, median of 5) and throttled as a phone,
+# the CPU 4x slower on a 10 Mbit/s link with 40 ms latency (goal <= 2.5 s), frames a second in play under
 # that throttle (goal >= 59), the bytes a first visit transfers (goal <= 1.5 MB), frames
 # presented a second over 10 s of menu (goal >= 59), the sound.
 # Builds the web version first (scripts/web_build.sh; --native DIR as there).

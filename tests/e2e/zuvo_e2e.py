@@ -18,7 +18,8 @@ for each record broken; the name "Zya" tapped letter by letter on the X server's
 (Z and Y must be the letters on the keys) and confirmed with a tap of Enter; M back to the
 menu; "Records" showing the best results; "Back"; a tap of Escape. Afterwards: exit code 0,
 the three record files byte for byte, the F12 pictures, the music all along and the bounce
-and fall sounds where they belong in the recorded sound.
+and fall sounds where they belong in the recorded sound. "play" runs with a board of the
+test's own configured (ZUVO_BOARD): the run that set the records must reach it, once.
 
 "focus" also takes the focus away in play (another window raised and focused) and gives it
 back: the game stops presenting while away and uses next to no processor time, then goes
@@ -58,6 +59,7 @@ import tempfile
 
 import audio
 import screens
+from board import TestBoard
 from assets import asset_files
 from digits import DigitReader, similarity
 from play import PLAY_Y, Play, check, focus_taken, log
@@ -234,12 +236,24 @@ def close_asked(s, how):
     check(code == 0, f"asked to close ({how}), zuvo ends with exit code 0, not {code}")
 
 
+def check_board(board, data, timeout):
+    """The run that set the records reached the board once, in a process of its own."""
+    with open(os.path.join(data, "floor.run"), "rb") as f:
+        run = f.read()
+    wait_for("the record's run sent to the board", lambda: board.bodies, timeout)
+    check(board.bodies == [run], f"the board was sent the record's run once, not "
+          f"{len(board.bodies)} bodies of {[len(body) for body in board.bodies]} bytes")
+
+
 def play_through(args, looks, reader, workdir):
     focus = args.scenario == "focus"
     log(f"scenario {args.scenario}: a fresh data directory")
     data = data_copy(args.data, os.path.join(workdir, "data"))
     marks, best = {}, {"score": 0, "floor": 0, "round": 0}
-    with Session(args.zuvo, workdir, data, timeout=args.timeout) as s:
+    # "play" has a board configured, and the record's run must reach it.
+    board = TestBoard() if args.scenario == "play" else None
+    env = {"ZUVO_BOARD": board.url} if board else None
+    with Session(args.zuvo, workdir, data, timeout=args.timeout, env=env) as s:
         s.wait_screen("the main menu", looks.is_menu)
         marks["menu"] = s.audio_written()
         s.home()
@@ -285,6 +299,9 @@ def play_through(args, looks, reader, workdir):
         marks["end"] = s.audio_written()
         check_record_files(s, best)
         check_audio(s, marks, args.files)
+    if board:
+        check_board(board, data, args.timeout)
+        board.close()
 
 
 def pointing(args, looks, reader, workdir):

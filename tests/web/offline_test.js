@@ -81,16 +81,17 @@ async function firstVisitCheck(context) {
   const before = served().length;  // the other tests' requests
   const page = await tabOpen(context);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
-  check('the service worker controls the page after the first visit', true);
+  const controlled = await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 })
+    .then(() => true, () => false);
+  check('the service worker controls the page after the first visit', controlled);
 
   // Every body once: the service worker keeps what the page has just loaded without sending
   // it again; the program and data only compressed.
   const bodies = served().slice(before).filter(([, status]) => status === 200).map(([name]) => name);
   const bytes = bodies.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
   const twice = bodies.filter((name, i) => bodies.indexOf(name) !== i);
-  check('a first visit sends each file once, the program and data compressed, 1.5 MB at most',
-        twice.length === 0 && !bodies.includes('zuvo.data') && !bodies.includes('zuvo.wasm') && bytes <= 1.5e6,
+  check('a first visit sends each file once, the program, its script and the data compressed, 1.5 MB at most',
+        twice.length === 0 && ['zuvo.js', 'zuvo.wasm', 'zuvo.data'].every((name) => !bodies.includes(name)) && bytes <= 1.5e6,
         `${bodies.length} files, ${(bytes / 1e6).toFixed(2)} MB of bodies; sent twice: ${twice.join(' ') || 'none'}`);
   return page;
 }
@@ -144,15 +145,16 @@ async function offlineCheck(context, page) {
   await framesWait(page, 60);
   await playCheck(page, 'reloaded with the network off');
   page.off('response', listen);
-  const elsewhere = responses.filter((r) => !r.fromServiceWorker()).map((r) => r.url());
+  // The program's script runs from the page's own memory (a blob: address), not the network.
+  const elsewhere = responses.filter((r) => !r.fromServiceWorker() && !r.url().startsWith('blob:')).map((r) => r.url());
   check('with the network off the service worker answers every request', responses.length >= 6 && !elsewhere.length,
         `${responses.length} responses; not by it: ${elsewhere.join(' ') || 'none'}`);
   await context.setOffline(false);
 }
 
 // The copy of the page rebuilt with a change: a new version for the service worker.
-function pageRebuild() {
-  fs.appendFileSync(path.join(site, 'index.html'), '<!-- rebuilt -->\n');
+function pageRebuild(mark) {
+  fs.appendFileSync(path.join(site, 'index.html'), `<!-- ${mark} -->\n`);
   execFileSync('cmake', [`-DPAGE=${site}`, `-DTEMPLATE=${path.join(source, 'sw.js')}`, '-P',
                          path.join(source, 'page_version.cmake')]);
 }
@@ -162,25 +164,76 @@ const workerVersion = (page) => page.evaluate(() => new Promise((resolve) => {
   navigator.serviceWorker.controller.postMessage('zuvo-version');
 }));
 
-async function updateCheck(page) {
+// The page's registration looks for a new version; what became of the worker it found:
+// 'installed', 'redundant' (its install failed) or 'none'.
+const workerUpdate = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  await registration.update();
+  const worker = registration.installing || registration.waiting;
+  if (!worker) return 'none';
+  while (worker.state !== 'installed' && worker.state !== 'redundant')
+    await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+  return worker.state;
+});
+
+const pageText = (page) => page.evaluate(() => fetch('index.html').then((r) => r.text()));
+const cachesKept = (page) => page.evaluate(() => caches.keys());
+
+// A deployment caught half way: a file changed after the version was named. Its sum does not
+// match, so the new worker is never installed, nothing is offered and the old version serves on.
+async function halfDeployedCheck(page, old) {
+  pageRebuild('half');
+  const css = path.join(site, 'zuvo.css'), good = fs.readFileSync(css);
+  fs.appendFileSync(css, '/* changed after the version */\n');
+  const state = await workerUpdate(page);
+  await framesWait(page, 30);
+  const offered = await page.locator('#update').count();
+  check('a file changed after its version was named: no new version installed, none offered, the old one serves on',
+        state === 'redundant' && offered === 0 && (await workerVersion(page)) === old &&
+        !(await pageText(page)).includes('half'), `the new worker ${state}, ${offered} offers`);
+  fs.writeFileSync(css, good);
+}
+
+// The page registered its worker long before (no worker waiting then), so the offer can only
+// come from the registration's updatefound.
+async function updateCheck(page, context) {
   const old = await workerVersion(page);
-  pageRebuild();
-  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await page.locator('#update').waitFor({ timeout: 30000 });
-  const text = await page.locator('#update').innerText();
+  const waitingAtStart = await page.evaluate(() => navigator.serviceWorker.getRegistration()
+    .then((r) => r.installing !== null || r.waiting !== null));
+  await halfDeployedCheck(page, old);
+  pageRebuild('rebuilt');
+  const state = await workerUpdate(page);
+  await page.locator('#update').waitFor({ timeout: 30000 }).catch(() => {});
+  const text = await page.locator('#update').innerText().catch(() => 'no offer');
   const running = await frames(page);
   await framesWait(page, 30);
-  check('a rebuilt page: "A new version is ready" offered while the game plays on in the old one',
-        /A new version is ready/.test(text) && (await workerVersion(page)) === old &&
-        (await frames(page)) > running,
-        text.replace(/\s+/g, ' '));
+  check('a rebuilt page: "A new version is ready" offered to the open page while the game plays on in the old one',
+        !waitingAtStart && state === 'installed' && /A new version is ready/.test(text) &&
+        (await workerVersion(page)) === old && (await frames(page)) > running,
+        `${text.replace(/\s+/g, ' ')}; the new worker ${state}`);
+
+  // A second tab opened meanwhile has the old version; it keeps getting the old version's
+  // files after the first tab takes the new one.
+  const other = await tabOpen(context);
+  const otherBefore = await pageText(other);
   await Promise.all([page.waitForEvent('load'), page.locator('#update button').click()]);
   await framesWait(page, 60);
   const now = await workerVersion(page);
-  const html = await page.evaluate(() => fetch('index.html').then((r) => r.text()));
-  const caches = await page.evaluate(() => caches.keys());
-  check('Reload brings the new version alone', now !== old && html.includes('rebuilt') &&
-        caches.length === 1 && caches[0] === `zuvo-${now}`, `${old} -> ${now}, caches ${caches.join(' ')}`);
+  const otherAfter = await pageText(other);
+  check('Reload brings the new version; a tab opened before it is served its own version to the last file',
+        now !== old && (await pageText(page)).includes('rebuilt') && !otherBefore.includes('rebuilt') &&
+        otherAfter === otherBefore && (await cachesKept(page)).includes(`zuvo-${old}`),
+        `${old} -> ${now}, the other tab ${otherAfter === otherBefore ? 'kept its version' : 'was given the new one'}, ` +
+        `caches ${(await cachesKept(page)).join(' ')}`);
+  await other.close();
+  await page.reload();
+  let kept = [];
+  for (let i = 0; i < 10 && kept.length !== 1; ++i) {  // the worker tidies as the page starts
+    await framesWait(page, 30);
+    kept = (await cachesKept(page)).filter((name) => name !== 'zuvo-tabs');
+  }
+  check('the old version goes once no tab uses it', kept.length === 1 && kept[0] === `zuvo-${now}`,
+        `caches ${kept.join(' ')}`);
 }
 
 // IndexedDB missing, or failing at every open: the game plays, the page says so.
@@ -250,7 +303,7 @@ async function tabsCheck(context) {
   await tabsCheck(context);
   const updated = await tabOpen(context);
   await page.close();
-  await updateCheck(updated);
+  await updateCheck(updated, context);
   await context.close();
   for (const [name, init] of storageFaults) await storageFaultCheck(name, init);
   checksEnd();

@@ -10,7 +10,7 @@ options_common_take "$@"
 [ "$#" -eq "$options_taken" ] || { echo "usage: $0 [--windows DIR] [--native DIR]" >&2; exit 2; }
 
 # DLLs every Windows 10 and 11 has; the C and C++ runtimes are linked in.
-allowed="kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll dwmapi.dll winmm.dll msvcrt.dll advapi32.dll"
+allowed="kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll dwmapi.dll winmm.dll msvcrt.dll advapi32.dll winhttp.dll"
 
 scratch_make
 
