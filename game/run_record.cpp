@@ -28,10 +28,11 @@ struct Recording {
 Recording recording;
 void (*kept_observer)(const char* name);
 
-// Read only: the installed pictures cannot be written, and a missing one is not made.
+// Read only and through the engine: the installed pictures cannot be written, a missing one
+// is not made, and the platform knows where the pictures are kept.
 std::uint64_t file_sum(std::uint64_t hash, const char* name) {
   RunBytes bytes;
-  run_file_load(name, bytes);
+  file_load(name, bytes);
   return fnv_add(hash, bytes.data(), bytes.size());
 }
 

@@ -261,3 +261,25 @@ std::int32_t file_close(std::intptr_t number) {
 }
 
 void files_end() { table_free_all(file_table()); }
+
+namespace {
+// All the bytes of an open file.
+bool handle_read_whole(HANDLE handle, std::vector<std::uint8_t>& bytes) {
+  const DWORD size = GetFileSize(handle, nullptr);
+  if (size == INVALID_FILE_SIZE) return false;
+  bytes.resize(size);
+  DWORD got = 0;
+  return size == 0 || (ReadFile(handle, bytes.data(), size, &got, nullptr) && got == size);
+}
+}  // namespace
+
+bool file_load(const char* name, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  HANDLE handle =
+      CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool whole = handle_read_whole(handle, bytes);
+  CloseHandle(handle);
+  if (!whole) bytes.clear();
+  return whole;
+}

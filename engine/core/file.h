@@ -3,6 +3,7 @@
 // zero byte or the end of the file.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Creates the file table.
 void files_init();
@@ -29,3 +30,8 @@ std::int32_t file_write_text(std::intptr_t number, const char* text);
 std::int32_t file_close(std::intptr_t number);
 // Closes every open file as file_close does.
 void files_end();
+
+// The whole file `name` in `bytes`, opened only to read it and without a number (the game's
+// pictures may be read-only, or where the platform keeps them rather than the working
+// directory); false, with `bytes` empty, when it cannot be read whole.
+bool file_load(const char* name, std::vector<std::uint8_t>& bytes);

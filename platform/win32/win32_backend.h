@@ -40,6 +40,9 @@ class Win32Backend final : public Backend, private PresentSteps {
   // on its monitor or the window kept, the scaling asked for, the volume; before the window
   // is shown. What they are when the backend ends is written back there.
   void settings_use(const char* path);
+  // Whether presents keep the game's pace; false pushes each frame at once (a watched run
+  // fast-forwarding).
+  void pacing_set(bool paced);
 
   void window_show(bool shown) override;
   void window_title(const char* text) override;
@@ -97,6 +100,7 @@ class Win32Backend final : public Backend, private PresentSteps {
   PictureFit fit_ = PictureFit::largest;
   ScalerPlan plan_;
   FramePacer pacer_;
+  bool paced_ = true;
   Win32Clock clock_;
   std::int64_t clock_start_ = 0;
   bool windowed_ = false;

@@ -33,7 +33,18 @@ void Win32Backend::present(const std::uint32_t* pixels, int width, int height) {
   pads_due_ = true;
   if (first) pacer_.start(compositor_near_60_hz(window_));
   picture_draw();
-  pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock
+  if (paced_)
+    pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock
+  else
+    picture_show(surface_whole_);
+}
+
+// Only a change restarts the pacer: a restart every frame would never let its trust in
+// the compositor's blank settle.
+void Win32Backend::pacing_set(bool paced) {
+  if (paced == paced_) return;
+  paced_ = paced;
+  if (window_ && !frame_.empty()) pacer_.start(compositor_near_60_hz(window_));
 }
 
 // Out at once; with the compositor's pacing, returns when it has composed the picture.
