@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -15,14 +16,16 @@
 
 namespace {
 
+// The player's settings, beside the records in the directory played in.
+constexpr const char* settings_file = "settings";
+
 class LinuxHost final : public DesktopHost {
  public:
   bool folder_enter() override {
     std::error_code unknown;
     const std::filesystem::path executable =
         std::filesystem::read_symlink("/proc/self/exe", unknown);
-    const DataPlace place =
-        data_place_find(std::filesystem::current_path(unknown), executable);
+    const DataPlace place = data_place_find(std::filesystem::current_path(unknown), executable);
     if (place.found.empty()) {
       tell(data_place_missing(place));
       return false;
@@ -41,7 +44,11 @@ class LinuxHost final : public DesktopHost {
   }
 
   Backend* window_open(const char* shown) override {
-    if (!window_) window_ = std::make_unique<SdlBackend>();
+    if (!window_) {
+      window_ = std::make_unique<SdlBackend>();
+      if (window_->usable() && std::strcmp(shown, "game") == 0)
+        window_->settings_use(settings_file);
+    }
     if (window_->usable()) return window_.get();
     tell(std::string("zuvo: no display to show the ") + shown + " on\n");
     return nullptr;

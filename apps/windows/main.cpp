@@ -1,5 +1,6 @@
 // zuvo.exe: reads the data beside itself, plays in the player's folder %APPDATA%\Zuvo on the
-// Win32 backend, or watches, verifies or submits a run (the command line of apps/common). A Windows
+// Win32 backend (where that folder cannot be made, keeping nothing), or watches, verifies or
+// submits a run (the command line of apps/common). A Windows
 // program has no console of its own: started from a command prompt it writes to the
 // prompt's; started from Explorer, what cannot go on is told in a message box.
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "apps/common/desktop_start.h"
 #include "apps/windows/windows_start.h"
 #include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +92,9 @@ std::string utf8_path(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// The player's settings, beside the records in the player's folder.
+constexpr const char* settings_file = "settings";
+
 class WindowsHost final : public DesktopHost {
  public:
   explicit WindowsHost(bool console) : console_(console) {}
@@ -102,17 +108,20 @@ class WindowsHost final : public DesktopHost {
           "Unzip the whole download and start zuvo.exe where it was unzipped.\n");
       return false;
     }
-    const fs::path player = windows_player_folder(app_data_folder());
-    if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
-      tell("The folder for the records, %APPDATA%\\Zuvo, cannot be made.\n");
-      return false;
-    }
     kernel_data_folder_set(utf8_path(place.found).c_str());
+    const fs::path player = windows_player_folder(app_data_folder());
+    if (!player.empty() && SetCurrentDirectoryW(player.c_str())) return true;
+    // Without a folder of the player's own the game plays all the same, keeping nothing.
+    keeps_nothing_ = true;
+    kernel_file_writes_refuse(true);
     return true;
   }
 
   Backend* window_open(const char* shown) override {
-    if (!window_) window_ = std::make_unique<Win32Backend>();
+    if (!window_) {
+      window_ = std::make_unique<Win32Backend>();
+      if (window_->usable() && std::strcmp(shown, "game") == 0) game_window_start();
+    }
     if (window_->usable()) return window_.get();
     tell(std::string("The window to show the ") + shown + " in cannot be made.\n");
     return nullptr;
@@ -130,7 +139,19 @@ class WindowsHost final : public DesktopHost {
   }
 
  private:
+  // The game's window plays by the player's settings, or says that nothing is kept.
+  void game_window_start() {
+    if (!keeps_nothing_) {
+      window_->settings_use(settings_file);
+      return;
+    }
+    window_->player_tell(
+        "the folder for the records, %APPDATA%\\Zuvo, cannot be made: this game keeps no "
+        "records, runs or settings.");
+  }
+
   bool console_;
+  bool keeps_nothing_ = false;
   std::unique_ptr<Win32Backend> window_;
 };
 

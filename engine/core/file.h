@@ -24,9 +24,10 @@ void file_read_line(std::intptr_t number, int at);
 std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n);
 std::int32_t file_write_long(std::intptr_t number, std::int32_t value);
 std::int32_t file_write_text(std::intptr_t number, const char* text);
-// Writes out the pending bytes, closes the file and frees its record; -1 is ignored. The
-// file table's free hook.
-void file_close(std::intptr_t number);
+// Writes out the pending bytes, closes the file and frees its record; -1 is ignored. 1 when
+// every byte written reached the file and the system closed it (a created file has then taken
+// its name's place), 0 otherwise: a failed write, a failed close, no such file.
+std::int32_t file_close(std::intptr_t number);
 // Closes every open file as file_close does.
 void files_end();
 

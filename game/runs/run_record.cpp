@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/file.h"
+#include "display/screen.h"
 
 #include "assets.h"
 #include "game.h"
@@ -82,15 +83,22 @@ void run_record_end() {
 
 namespace {
 
-// True when the file was written whole.
+// True when the file was written whole; the player is told once when a run cannot be kept.
 bool keep(const char* name) {
   if (!recording.ended) return false;
   const RunBytes bytes = run_file_encode(recording.run);
-  if (!file_create(file_run, name)) return false;
-  const std::int32_t size = static_cast<std::int32_t>(bytes.size());
-  const bool written = file_write_block(file_run, bytes.data(), size) == size;
-  file_close(file_run);
-  return written;
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  bool kept = file_create(file_run, name);
+  if (kept) {
+    kept = file_write_block(file_run, bytes.data(), size) == size;
+    kept = file_close(file_run) && kept;
+  }
+  if (kept || game.runs_loss_told) return kept;
+  game.runs_loss_told = 1;
+  screen_tell(
+      "the runs cannot be kept (a folder that cannot be written, or a full disk); the game "
+      "plays on without them.");
+  return false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Kernel files over the operating system's (platform/kernel/system_file_private.h), with the access rights
 // and dispositions of CreateFileA; a file that is emptied and written again is replaced
 // atomically.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "platform/fault.h"
 #include "platform/kernel.h"
 #include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/kernel/system_file_private.h"
 
 namespace {
@@ -78,11 +80,15 @@ SystemFile* system_open(const char* name, DWORD disposition, bool read, bool wri
   }
 }
 
+std::atomic<bool> writes_refused{false};
+
 BOOL write_failed(OpenFile& file) {
   file.write_failed = true;
   return FALSE;
 }
 }  // namespace
+
+void kernel_file_writes_refuse(bool refused) { writes_refused = refused; }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
@@ -91,12 +97,13 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
   const bool write = access & GENERIC_WRITE;
   // Emptying a file needs the right to write it.
   if (!name || !*name || security || template_file ||
-      (disposition == TRUNCATE_EXISTING && !write)) {
+      (disposition == TRUNCATE_EXISTING && !write) || (write && writes_refused)) {
     return INVALID_HANDLE_VALUE;
   }
   // A replacement opens for both (it starts empty); the handle still may only do what it
   // asked for.
-  SystemFile* system = system_open(path_of(name, disposition, write).c_str(), disposition, read, write);
+  SystemFile* system =
+      system_open(path_of(name, disposition, write).c_str(), disposition, read, write);
   if (!system) return INVALID_HANDLE_VALUE;
   auto* file = new OpenFile{system, read, write};
   std::lock_guard guard(files_lock);
