@@ -37,8 +37,7 @@ void scaler_frames(benchmark::State& state, ScalerKernel kernel) {
   const PictureView view = picture_view(screen_width, screen_height, picture_width, picture_height);
   const std::vector<std::uint32_t> picture = test_picture();
   std::vector<std::uint32_t> screen(static_cast<std::size_t>(screen_width) * screen_height);
-  const ScalerPlan plan =
-      scaler_plan(picture_width, picture_height, view.width, view.height, kernel);
+  ScalerPlan plan = scaler_plan(picture_width, picture_height, view.width, view.height, kernel);
   std::uint32_t* corner = screen.data() + view.y * screen_width + view.x;
   for (auto _ : state) {
     scaler_draw(plan, picture.data(), corner, static_cast<std::ptrdiff_t>(screen_width) * 4);
@@ -75,7 +74,12 @@ void BM_SdlBlitScaled(benchmark::State& state) {
 }
 
 void screen_sizes(benchmark::internal::Benchmark* bench) {
-  bench->Args({800, 600})->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+  bench->Args({800, 600})
+      ->Args({640, 480})
+      ->Args({1600, 1200})
+      ->Args({1920, 1080})
+      ->Args({2560, 1440})
+      ->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_ScalerDraw)->Apply(screen_sizes);
 BENCHMARK(BM_ScalerDrawPortable)->Apply(screen_sizes);

@@ -1,8 +1,11 @@
 // Reading and saving the best-records files.
 #include "records.h"
 
+#include <cstring>
+
 #include "core/file.h"
 #include "core/text.h"
+#include "display/screen.h"
 
 #include "run_record.h"
 #include "state.h"
@@ -14,6 +17,7 @@ constexpr int file_round = 1;
 constexpr int file_score = 2;
 
 void record_read(BestRecord& record, int number, const char* name) {
+  if (record.unsaved) return;
   file_open(number, name);
   record.value = static_cast<float>(file_read_long(number));
   for (char*& holder : record.holder) {
@@ -24,15 +28,35 @@ void record_read(BestRecord& record, int number, const char* name) {
   file_close(number);
 }
 
+// Whether the whole record reached its file (a failed write is also found at the close,
+// which then leaves the old file).
+bool record_file_write(const BestRecord& record, int number, const char* name) {
+  if (!file_create(number, name)) return false;
+  bool written = file_write_long(number, nearest(record.value)) == 4;
+  for (const char* holder : record.holder) {
+    const auto length = static_cast<std::int32_t>(holder ? std::strlen(holder) : 0);
+    written = file_write_text(number, holder) == length && written;
+  }
+  return file_close(number) && written;
+}
+
+void records_loss_tell() {
+  if (game.records_loss_told) return;
+  game.records_loss_told = 1;
+  screen_tell(
+      "the records cannot be saved (a folder that cannot be written, or a full disk); this "
+      "session's records stay on the Records screen until the game ends.");
+}
+
 // The run that set the record is kept beside it, under the record's name with ".run".
 void record_write(BestRecord& record, float value, int number, const char* name,
                   const char* run_name) {
   record.value = value;
   for (int i = 0; i < 3; ++i) string_set(&record.holder[i], game.name_letters[i]);
-  file_create(number, name);
-  file_write_long(number, nearest(record.value));
-  for (const char* holder : record.holder) file_write_text(number, holder);
-  file_close(number);
+  if (!record_file_write(record, number, name)) {
+    record.unsaved = 1;
+    records_loss_tell();
+  }
   run_record_keep_beside_record(run_name);
 }
 

@@ -190,8 +190,7 @@ RunFileError run_file_decode(const RunBytes& bytes, RunData& run) {
 }
 
 // Read whole in one call: a read error then marks the stream bad instead of throwing.
-bool run_file_load(const char* name, RunBytes& bytes) {
-  const std::filesystem::path path(name);
+bool run_file_load(const std::filesystem::path& path, RunBytes& bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   const std::uintmax_t size = std::filesystem::file_size(path, error);

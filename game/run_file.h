@@ -20,6 +20,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "input/input_frame.h"
@@ -58,7 +59,7 @@ RunBytes run_file_encode(const RunData& run);
 RunFileError run_file_decode(const RunBytes& bytes, RunData& run);
 // A file's bytes from the disk; false when it cannot be read: missing, not a regular file
 // (a directory, a device, a pipe), larger than run_file_size_most, or failing to read.
-bool run_file_load(const char* name, RunBytes& bytes);
+bool run_file_load(const std::filesystem::path& name, RunBytes& bytes);
 // What to tell the player about a refusal.
 std::string run_file_error_text(RunFileError error);
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/file.h"
+#include "display/screen.h"
 
 #include "assets.h"
 #include "game.h"
@@ -27,10 +28,11 @@ struct Recording {
 Recording recording;
 void (*kept_observer)(const char* name);
 
-// Read only: the installed pictures cannot be written, and a missing one is not made.
+// Read only and through the engine: the installed pictures cannot be written, a missing one
+// is not made, and the platform knows where the pictures are kept.
 std::uint64_t file_sum(std::uint64_t hash, const char* name) {
   RunBytes bytes;
-  run_file_load(name, bytes);
+  file_load(name, bytes);
   return fnv_add(hash, bytes.data(), bytes.size());
 }
 
@@ -81,15 +83,22 @@ void run_record_end() {
 
 namespace {
 
-// True when the file was written whole.
+// True when the file was written whole; the player is told once when a run cannot be kept.
 bool keep(const char* name) {
   if (!recording.ended) return false;
   const RunBytes bytes = run_file_encode(recording.run);
-  if (!file_create(file_run, name)) return false;
-  const std::int32_t size = static_cast<std::int32_t>(bytes.size());
-  const bool written = file_write_block(file_run, bytes.data(), size) == size;
-  file_close(file_run);
-  return written;
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  bool kept = file_create(file_run, name);
+  if (kept) {
+    kept = file_write_block(file_run, bytes.data(), size) == size;
+    kept = file_close(file_run) && kept;
+  }
+  if (kept || game.runs_loss_told) return kept;
+  game.runs_loss_told = 1;
+  screen_tell(
+      "the runs cannot be kept (a folder that cannot be written, or a full disk); the game "
+      "plays on without them.");
+  return false;
 }
 
 }  // namespace

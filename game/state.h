@@ -57,6 +57,9 @@ struct Player {
 struct BestRecord {
   float value;      // always a whole number
   char* holder[3];  // shown joined
+  // 1 once its file could not be written: the session keeps showing this record rather
+  // than reading the file's older one back.
+  std::int32_t unsaved;
 };
 
 // Which loop of frames is running; kept for observers of the game (traces, tests).
@@ -95,6 +98,10 @@ struct GameState {
   Screen screen;
   std::int32_t figure_sprite;  // sprite the figure was drawn with in the latest frame, or -1
   std::int32_t flips;          // frames ended so far, presented or not (display inactive)
+
+  // 1 once the player was told that a record, or a run, could not be kept: told once.
+  std::int32_t records_loss_told;
+  std::int32_t runs_loss_told;
 };
 
 // The one state of the process.

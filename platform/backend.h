@@ -72,6 +72,10 @@ class Backend {
   // (null detaches). Without a device the source is simply never pulled.
   virtual int audio_rate() = 0;
   virtual void audio_attach(AudioSource* source) = 0;
+
+  // Tells the player a line the game's screens do not show (records that cannot be kept),
+  // without stopping the game. By default on standard error, as "zuvo: <text>".
+  virtual void player_tell(const char* text);
 };
 
 // The backend every platform service talks to. The program's main picks one before the

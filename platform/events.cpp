@@ -1,7 +1,9 @@
-// Event fan-out from the backend to the platform services.
+// The backend in use (and what every backend tells the player by default), and the event
+// fan-out from it to the platform services.
 #include "platform/events.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -11,6 +13,8 @@ std::vector<EventListener*>& listeners() {
   return registered;
 }
 }  // namespace
+
+void Backend::player_tell(const char* text) { std::fprintf(stderr, "zuvo: %s\n", text); }
 
 void backend_set(Backend* backend) { current_backend = backend; }
 Backend* backend_current() { return current_backend; }

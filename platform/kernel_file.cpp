@@ -1,12 +1,17 @@
 // Kernel files over the operating system's (platform/system_file.h), with the access rights
 // and dispositions of CreateFileA; a file that is emptied and written again is replaced
 // atomically.
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
+#include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/system_file.h"
 
 namespace {
@@ -40,6 +45,24 @@ OpenFile* file_take(HANDLE handle) {
   return open_files().erase(file) ? file : nullptr;
 }
 
+std::string& data_folder() {
+  static std::string folder;
+  return folder;
+}
+
+bool name_ends_with(const char* name, std::size_t length, const char* end) {
+  const std::size_t end_length = std::strlen(end);
+  return length >= end_length && std::strcmp(name + length - end_length, end) == 0;
+}
+
+// The path to open for `name`: pictures and sounds that are only read come from the data
+// folder when one is set.
+std::string path_of(const char* name, DWORD disposition, bool write) {
+  if (data_folder().empty() || write || disposition != OPEN_EXISTING || !kernel_data_file(name))
+    return name;
+  return data_folder() + "/" + name;
+}
+
 void set_out(DWORD* out, DWORD value) {
   if (out) *out = value;
 }
@@ -57,11 +80,15 @@ SystemFile* system_open(const char* name, DWORD disposition, bool read, bool wri
   }
 }
 
+std::atomic<bool> writes_refused{false};
+
 BOOL write_failed(OpenFile& file) {
   file.write_failed = true;
   return FALSE;
 }
 }  // namespace
+
+void kernel_file_writes_refuse(bool refused) { writes_refused = refused; }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
@@ -70,18 +97,27 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* s
   const bool write = access & GENERIC_WRITE;
   // Emptying a file needs the right to write it.
   if (!name || !*name || security || template_file ||
-      (disposition == TRUNCATE_EXISTING && !write)) {
+      (disposition == TRUNCATE_EXISTING && !write) || (write && writes_refused)) {
     return INVALID_HANDLE_VALUE;
   }
   // A replacement opens for both (it starts empty); the handle still may only do what it
   // asked for.
-  SystemFile* system = system_open(name, disposition, read, write);
+  SystemFile* system =
+      system_open(path_of(name, disposition, write).c_str(), disposition, read, write);
   if (!system) return INVALID_HANDLE_VALUE;
   auto* file = new OpenFile{system, read, write};
   std::lock_guard guard(files_lock);
   open_files().insert(file);
   return file;
 }
+
+bool kernel_data_file(const char* name) {
+  const std::size_t length = std::strlen(name);
+  return std::strpbrk(name, "/\\:") == nullptr &&
+         (name_ends_with(name, length, ".bmp") || name_ends_with(name, length, ".wav"));
+}
+
+void kernel_data_folder_set(const char* folder) { data_folder() = folder; }
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD bytes_to_read, DWORD* bytes_read,
               void* overlapped) {

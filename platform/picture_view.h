@@ -1,20 +1,25 @@
-// Where the picture lands in the output: an integer scale when it fits twice or more,
-// otherwise the largest aspect-kept fit; centred, the rest left as black bars. And which
-// picture pixel lies under a point of the window, and which point lies over a picture pixel.
+// Where the picture lands in the output: the largest size that fits with its aspect kept
+// (or, asked for, the largest whole-number scale that fits), centred, the rest left as black
+// bars. And which picture pixel lies under a point of the window, and which point lies over
+// a picture pixel.
 #pragma once
 
 struct PictureView {
   int x, y, width, height;
 };
 
+// How the picture is fitted: as large as fits, or at whole-number scales only (1x, 2x, ...,
+// with wider bars; a screen smaller than the picture still gets it fitted).
+enum class PictureFit { largest, whole };
+
 constexpr PictureView picture_view(int output_width, int output_height, int picture_width,
-                                   int picture_height) {
+                                   int picture_height, PictureFit fit = PictureFit::largest) {
   if (picture_width <= 0 || picture_height <= 0 || output_width <= 0 || output_height <= 0)
     return {0, 0, 0, 0};
   const int wide = output_width / picture_width, tall = output_height / picture_height;
   const int scale = wide < tall ? wide : tall;
   int width = 0, height = 0;
-  if (scale >= 2) {
+  if (fit == PictureFit::whole && scale >= 1) {
     width = picture_width * scale;
     height = picture_height * scale;
   } else if (static_cast<long long>(output_width) * picture_height <=
@@ -56,9 +61,9 @@ constexpr int picture_coordinate(int point, int points, int pixels, int view_sta
 // Points over the bars give the nearest edge pixel: the pointer stops at the picture's edge
 // as the system pointer stops at the screen's.
 constexpr PicturePoint picture_point(int x, int y, const WindowSize& window, int picture_width,
-                                     int picture_height) {
+                                     int picture_height, PictureFit fit = PictureFit::largest) {
   const PictureView view =
-      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height);
+      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height, fit);
   return {picture_coordinate(x, window.points_width, window.pixels_width, view.x, view.width,
                              picture_width),
           picture_coordinate(y, window.points_height, window.pixels_height, view.y, view.height,
@@ -76,9 +81,9 @@ constexpr int window_coordinate(int place, int points, int pixels, int view_star
 // The window point over the middle of picture pixel (x, y): where the system pointer goes
 // for picture_point to give (x, y) back (where a point is no larger than a picture pixel).
 constexpr PicturePoint window_point(int x, int y, const WindowSize& window, int picture_width,
-                                    int picture_height) {
+                                    int picture_height, PictureFit fit = PictureFit::largest) {
   const PictureView view =
-      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height);
+      picture_view(window.pixels_width, window.pixels_height, picture_width, picture_height, fit);
   return {window_coordinate(x, window.points_width, window.pixels_width, view.x, view.width,
                             picture_width),
           window_coordinate(y, window.points_height, window.pixels_height, view.y, view.height,

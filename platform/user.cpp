@@ -149,6 +149,12 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT*) { return window_find(window) ? TRUE : FALSE; }
 
+int MessageBoxA(HWND, const char* text, const char*, UINT) {
+  Backend* backend = backend_current();
+  if (backend && text) backend->player_tell(text);
+  return IDOK;
+}
+
 HICON LoadIconA(HINSTANCE, const char* name) {
   return name == MAKEINTRESOURCEA(1) ? &program_icon : nullptr;
 }

@@ -32,6 +32,10 @@ inline constexpr WPARAM VK_MENU = 0x12;
 inline constexpr UINT PM_NOREMOVE = 0;
 inline constexpr UINT PM_REMOVE = 1;
 
+inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr int IDOK = 1;
+
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
@@ -121,6 +125,12 @@ BOOL ClipCursor(const RECT* rect);
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// Tells the player `text` where they look for what the game's own screens cannot show
+// (the backend's player_tell: the terminal, the page's message line, a box once the
+// window has closed). Unlike a system's message box it never waits for an answer, so the
+// game plays on; IDOK without a backend too, where nobody is there to tell.
+int MessageBoxA(HWND window, const char* text, const char* caption, UINT type);
 
 // The program's icon for resource number 1 (the only one it has); null for others.
 HICON LoadIconA(HINSTANCE instance, const char* name);

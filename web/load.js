@@ -76,6 +76,11 @@
            'no space left): records will not be kept after this visit.');
   };
 
+  // What the game could not keep (a record, a run), as the desktop says it on its terminal.
+  Module.onZuvoTell = function(line) {
+    notice(line.charAt(0).toUpperCase() + line.slice(1));
+  };
+
   // The service worker starts after the first frame, so it never competes with the first
   // visit's download (what it keeps comes from the browser's cache).
   var firstFrame = Module.onZuvoFirstFrame;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "apps/desktop/data_place.h"
+#include "apps/common/data_place.h"
 #include "board/board_options.h"
 #include "board/board_server.h"
 #include "board/board_store.h"

@@ -1,27 +1,73 @@
-// zuvo.exe: finds the data beside itself, plays in the player's folder %APPDATA%\Zuvo on
-// the Win32 backend, sending each run that sets a record to the board configured (--board
-// URL or ZUVO_BOARD), if any; or, with --submit FILE, sends a run to a board. Started from
-// Explorer, it has no console: what cannot go on is told in a message box.
+// zuvo.exe: reads the data beside itself, plays in the player's folder %APPDATA%\Zuvo on the
+// Win32 backend (where that folder cannot be made, keeping nothing), or watches, verifies or
+// submits a run (the command line of apps/common). A Windows
+// program has no console of its own: started from a command prompt it writes to the
+// prompt's; started from Explorer, what cannot go on is told in a message box.
 #include <windows.h>
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "apps/desktop/board_client.h"
-#include "apps/desktop/data_place.h"
+#include "apps/common/data_place.h"
+#include "apps/common/desktop_start.h"
 #include "apps/windows/windows_start.h"
-#include "game/game.h"
+#include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/win32/win32_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void player_tell(const wchar_t* text) { MessageBoxW(nullptr, text, L"Zuvo", MB_OK | MB_ICONERROR); }
+std::string utf8_of(const wchar_t* text) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+std::wstring wide_of(const std::string& utf8) {
+  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  if (count <= 1) return {};
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), count);
+  wide.pop_back();
+  return wide;
+}
+
+std::vector<std::string> arguments_read() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; wide && i < count; ++i) arguments.push_back(utf8_of(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool handle_given(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// Output already redirected (to a file, a pipe) stays there; otherwise the output goes to
+// the console of the command prompt that started the program, when there is one. True when
+// the program's messages reach someone there.
+bool console_take() {
+  if (handle_given(STD_OUTPUT_HANDLE) && handle_given(STD_ERROR_HANDLE)) return true;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+  if (!handle_given(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+  if (!handle_given(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+  return true;
+}
 
 fs::path executable_path() {
   std::wstring path(MAX_PATH, L'\0');
@@ -41,58 +87,80 @@ fs::path app_data_folder() {
   return folder;
 }
 
-// Moves into the player's folder; false with the player told why.
-bool folder_enter() {
-  const fs::path executable = executable_path();
-  const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
-  if (place.found.empty()) {
-    player_tell(
-        L"The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
-        L"Unzip the whole download and start zuvo.exe where it was unzipped.");
-    return false;
-  }
-  const fs::path player = windows_player_folder(place.found, app_data_folder());
-  if (player.empty() || !SetCurrentDirectoryW(player.c_str())) {
-    player_tell(L"The folder for the records, %APPDATA%\\Zuvo, cannot be made or filled.");
-    return false;
-  }
-  return true;
+std::string utf8_path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
-// --submit FILE [--board URL] [--name NAME]: the answer in the console zuvo.exe was started
-// from, if any (a Windows program has none of its own).
-int run_submit(int argc, char** argv) {
-  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
+// The player's settings, beside the records in the player's folder.
+constexpr const char* settings_file = "settings";
+
+class WindowsHost final : public DesktopHost {
+ public:
+  explicit WindowsHost(bool console) : console_(console) {}
+
+  bool folder_enter() override {
+    const fs::path executable = executable_path();
+    const DataPlace place = data_place_find(executable.parent_path() / "data", executable);
+    if (place.found.empty()) {
+      tell(
+          "The game's pictures and sounds are not in the data folder beside zuvo.exe.\n"
+          "Unzip the whole download and start zuvo.exe where it was unzipped.\n");
+      return false;
+    }
+    kernel_data_folder_set(utf8_path(place.found).c_str());
+    const fs::path player = windows_player_folder(app_data_folder());
+    if (!player.empty() && SetCurrentDirectoryW(player.c_str())) return true;
+    // Without a folder of the player's own the game plays all the same, keeping nothing.
+    keeps_nothing_ = true;
+    kernel_file_writes_refuse(true);
+    return true;
   }
-  const char* board_option = nullptr;
-  std::string name;
-  for (int i = 3; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--board") == 0) board_option = argv[i + 1];
-    if (std::strcmp(argv[i], "--name") == 0) name = argv[i + 1];
+
+  Backend* window_open(const char* shown) override {
+    if (!window_) {
+      window_ = std::make_unique<Win32Backend>();
+      if (window_->usable() && std::strcmp(shown, "game") == 0) game_window_start();
+    }
+    if (window_->usable()) return window_.get();
+    tell(std::string("The window to show the ") + shown + " in cannot be made.\n");
+    return nullptr;
   }
-  const BoardSent sent = board_submit_file(argv[2], board_configured(board_option), name);
-  std::fputs(sent.text.c_str(), sent.exit_code == 2 ? stderr : stdout);
-  return sent.exit_code;
-}
+
+  void window_paced(bool paced) override { window_->pacing_set(paced); }
+
+  std::string executable() override { return utf8_path(executable_path()); }
+
+  void tell(const std::string& text) override {
+    if (console_)
+      std::fputs(text.c_str(), stderr);
+    else
+      MessageBoxW(nullptr, wide_of(text).c_str(), L"Zuvo", MB_OK | MB_ICONERROR);
+  }
+
+ private:
+  // The game's window plays by the player's settings, or says that nothing is kept.
+  void game_window_start() {
+    if (!keeps_nothing_) {
+      window_->settings_use(settings_file);
+      return;
+    }
+    window_->player_tell(
+        "the folder for the records, %APPDATA%\\Zuvo, cannot be made: this game keeps no "
+        "records, runs or settings.");
+  }
+
+  bool console_;
+  bool keeps_nothing_ = false;
+  std::unique_ptr<Win32Backend> window_;
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "--submit") == 0) return run_submit(argc, argv);
-  const char* board_option = argc == 3 && std::strcmp(argv[1], "--board") == 0 ? argv[2] : nullptr;
-  const std::string board = board_configured(board_option);
-  if (!folder_enter()) return 1;
-  const std::u8string executable = executable_path().u8string();  // the board client's UTF-8
-  if (!board.empty()) board_send_records(std::string(executable.begin(), executable.end()), board);
-  Win32Backend backend;
-  if (!backend.usable()) {
-    player_tell(L"The game's window cannot be made.");
-    return 1;
-  }
-  backend_set(&backend);
-  const int exit_code = game_main();
-  backend_set(nullptr);
+int main() {
+  WindowsHost host(console_take());
+  const int exit_code = desktop_main(arguments_read(), host);
+  std::fflush(stdout);
+  std::fflush(stderr);
   return exit_code;
 }

@@ -113,10 +113,13 @@ int line_read(FileRecord* record, int at) {
   }
   return length;
 }
+
+// The table frees what the program left open, where nobody is left to hear of a failure.
+void file_table_free(std::intptr_t number) { file_close(number); }
 }  // namespace
 
 void files_init() {
-  runtime_globals().file_table = table_create(sizeof(FileRecord), files_step, file_close);
+  runtime_globals().file_table = table_create(sizeof(FileRecord), files_step, file_table_free);
 }
 
 std::intptr_t file_create(std::intptr_t number, const char* name) {
@@ -243,15 +246,40 @@ std::int32_t file_write_text(std::intptr_t number, const char* text) {
                    static_cast<std::int32_t>(length));
 }
 
-void file_close(std::intptr_t number) {
+std::int32_t file_close(std::intptr_t number) {
   FileRecord* record = file_record(number);
-  if (!record) return;
+  if (!record) return 0;
+  bool written = true;
   if (record->buffer) {
-    file_flush(record);
+    const std::int32_t pending = record->mode == writing ? record->buffer_size - record->count : 0;
+    written = file_flush(record) == pending;
     HeapFree(runtime_object_heap(), 0, record->buffer);
   }
-  CloseHandle(record->handle);
+  const bool closed = CloseHandle(record->handle);
   table_release(file_table(), number);
+  return written && closed ? 1 : 0;
 }
 
 void files_end() { table_free_all(file_table()); }
+
+namespace {
+// All the bytes of an open file.
+bool handle_read_whole(HANDLE handle, std::vector<std::uint8_t>& bytes) {
+  const DWORD size = GetFileSize(handle, nullptr);
+  if (size == INVALID_FILE_SIZE) return false;
+  bytes.resize(size);
+  DWORD got = 0;
+  return size == 0 || (ReadFile(handle, bytes.data(), size, &got, nullptr) && got == size);
+}
+}  // namespace
+
+bool file_load(const char* name, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  HANDLE handle =
+      CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool whole = handle_read_whole(handle, bytes);
+  CloseHandle(handle);
+  if (!whole) bytes.clear();
+  return whole;
+}

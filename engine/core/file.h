@@ -3,6 +3,7 @@
 // zero byte or the end of the file.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Creates the file table.
 void files_init();
@@ -23,8 +24,14 @@ void file_read_line(std::intptr_t number, int at);
 std::int32_t file_write_block(std::intptr_t number, const void* source, std::int32_t n);
 std::int32_t file_write_long(std::intptr_t number, std::int32_t value);
 std::int32_t file_write_text(std::intptr_t number, const char* text);
-// Writes out the pending bytes, closes the file and frees its record; -1 is ignored. The
-// file table's free hook.
-void file_close(std::intptr_t number);
+// Writes out the pending bytes, closes the file and frees its record; -1 is ignored. 1 when
+// every byte written reached the file and the system closed it (a created file has then taken
+// its name's place), 0 otherwise: a failed write, a failed close, no such file.
+std::int32_t file_close(std::intptr_t number);
 // Closes every open file as file_close does.
 void files_end();
+
+// The whole file `name` in `bytes`, opened only to read it and without a number (the game's
+// pictures may be read-only, or where the platform keeps them rather than the working
+// directory); false, with `bytes` empty, when it cannot be read whole.
+bool file_load(const char* name, std::vector<std::uint8_t>& bytes);

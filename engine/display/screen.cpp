@@ -182,6 +182,10 @@ std::int32_t screen_height() { return state.height; }
 
 void screen_drawing_set(std::int32_t on) { state.drawing_off = on ? 0 : 1; }
 
+void screen_tell(const char* text) {
+  MessageBoxA(window_handle(), text, "Zuvo", MB_OK | MB_ICONWARNING);
+}
+
 void screen_close() {
   if (state.width == 0) return;
   if (state.timer_period_begun) timeEndPeriod(1);

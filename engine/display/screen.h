@@ -41,5 +41,9 @@ void screen_close();
 // The display's end step in runtime_end: closes the screen and unloads DirectDraw, when
 // sprites_init ran.
 void sprites_end();
+// Tells the player `text`, a line the game's screens do not show, where the platform shows
+// such lines (the terminal, the page's message line, a box once the window has closed).
+// Returns at once: the game plays on.
+void screen_tell(const char* text);
 // A pixel of the open screen's depth and layout (0 at 8 bits; 5-6-5 at 16 bits).
 std::int32_t colour_to_pixel(std::int32_t red, std::int32_t green, std::int32_t blue);

@@ -36,6 +36,8 @@ class HeadlessBackend : public Backend {
   bool shown() const { return shown_; }
   const std::string& title() const { return title_; }
   bool pointer_captured() const { return pointer_captured_; }
+  // The lines the player was told, in order (kept, not printed).
+  const std::vector<std::string>& told() const { return told_; }
 
   void window_show(bool shown) override { shown_ = shown; }
   void window_title(const char* text) override { title_ = text ? text : ""; }
@@ -49,6 +51,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t thread_id() override { return thread_id_; }
   int audio_rate() override { return 48000; }
   void audio_attach(AudioSource* source) override { audio_source_ = source; }
+  void player_tell(const char* text) override { told_.emplace_back(text); }
 
  private:
   struct Scripted {
@@ -67,4 +70,5 @@ class HeadlessBackend : public Backend {
   bool shown_ = false;
   bool pointer_captured_ = false;
   std::string title_;
+  std::vector<std::string> told_;
 };

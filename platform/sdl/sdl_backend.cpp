@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -21,8 +23,10 @@ bool video_driver_shows() {
 }  // namespace
 
 SdlBackend::~SdlBackend() {
+  settings_keep();
   pads_.reset();
   if (audio_device_) SDL_CloseAudioDevice(audio_device_);
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -34,7 +38,6 @@ SdlBackend::SdlBackend() {
   // event, which the game takes as a close request: it ends as with Escape.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels at any scale
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
   if (!video_driver_shows()) {
     SDL_Quit();
@@ -72,6 +75,67 @@ SdlBackend::SdlBackend() {
     audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device_) SDL_PauseAudioDevice(audio_device_, 0);
   }
+}
+
+void SdlBackend::settings_use(const char* path) {
+  settings_path_ = path;
+  settings_ = settings_load(path);
+  fit_ = settings_.whole_scales ? PictureFit::whole : PictureFit::largest;
+  settings_sound_apply(settings_);
+  if (window_) settings_place();
+}
+
+namespace {
+// The monitors' areas, the main one first.
+std::vector<SettingsArea> monitor_areas() {
+  std::vector<SettingsArea> monitors;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0)
+      monitors.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  return monitors;
+}
+}  // namespace
+
+// Full screen on the monitor kept, if it is still there, or the window kept, brought back
+// onto the main monitor when no monitor shows it any more.
+void SdlBackend::settings_place() {
+  const std::vector<SettingsArea> monitors = monitor_areas();
+  if (settings_.window_known) {
+    const SettingsArea window = settings_window_place(settings_.window, monitors);
+    windowed_x_ = window.x;
+    windowed_y_ = window.y;
+    windowed_w_ = window.width;
+    windowed_h_ = window.height;
+  }
+  const auto monitor = static_cast<std::size_t>(settings_.monitor);
+  if (!settings_.full_screen) {
+    full_screen_toggle();
+  } else if (monitor > 0 && monitor < monitors.size()) {
+    const SettingsArea& area = monitors[monitor];
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowPosition(window_, area.x, area.y);
+    SDL_SetWindowSize(window_, area.width, area.height);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+void SdlBackend::settings_keep() {
+  if (settings_path_.empty() || !window_) return;
+  if (windowed_) {
+    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  }
+  if (windowed_x_ != SDL_WINDOWPOS_CENTERED) {
+    settings_.window = {windowed_x_, windowed_y_, windowed_w_, windowed_h_};
+    settings_.window_known = true;
+  }
+  settings_.full_screen = !windowed_;
+  settings_.monitor = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  settings_sound_take(settings_);
+  if (!settings_save(settings_, settings_path_.c_str()))
+    std::fprintf(stderr, "zuvo: the settings cannot be kept in %s\n", settings_path_.c_str());
 }
 
 void SdlBackend::window_show(bool shown) {

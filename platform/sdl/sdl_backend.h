@@ -1,5 +1,6 @@
-// The SDL2 backend: one borderless desktop-sized window showing the 800 x 600 picture
-// scaled sharply with its aspect kept (on the GPU, or on the CPU where there is none),
+// The SDL2 backend: one borderless desktop-sized window showing the 800 x 600 picture at
+// the largest size that fits, scaled by the rule of platform/scaler.h (on the GPU, or on the
+// CPU where there is none),
 // each frame pushed as soon as it is drawn and the wait for the next (the display's vertical
 // blank or an emulated 60 Hz one) before the game reads its input again, keyboard
 // (as DirectInput scan codes), mouse, gamepads, focus and close events, and an audio device
@@ -7,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,6 +18,7 @@
 #include "platform/sdl/sdl_pads.h"
 #include "platform/picture_view.h"
 #include "platform/scaler.h"
+#include "platform/settings.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,6 +38,10 @@ class SdlBackend final : public Backend, private PresentSteps {
   bool usable() const { return window_ != nullptr; }
   // Presents as fast as possible (benchmarks) or paced to 60 Hz (the default).
   void pacing_set(bool paced);
+  // Plays by the player's settings file at `path` (platform/settings.h): full screen on its
+  // monitor or the window kept, the scaling asked for, the volume; before the window is
+  // shown. What they are when the backend ends is written back there.
+  void settings_use(const char* path);
 
   void window_show(bool shown) override;
   void window_title(const char* text) override;
@@ -53,11 +60,14 @@ class SdlBackend final : public Backend, private PresentSteps {
   bool pointer_place(int x, int y, Event& out);
   WindowSize window_size() const;
   void full_screen_toggle();
+  void settings_place();
+  void settings_keep();
   void pointer_return();
   // Presentation (sdl_present.cpp).
   bool presentation_start();
   bool vsync_start();
   void texture_update();
+  SDL_Texture* texture_for(const PictureView& view);
   void draw_picture();
   void surface_draw();
   void show_picture();
@@ -71,6 +81,9 @@ class SdlBackend final : public Backend, private PresentSteps {
   SDL_Renderer* renderer_ = nullptr;  // null: the CPU path, through the window surface
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
+  SDL_Texture* enlarged_ = nullptr;  // the picture at the next whole scale up (GPU path)
+  int enlarged_scale_ = 0;
+  PictureFit fit_ = PictureFit::largest;
   std::vector<std::uint32_t> frame_;  // the last presented picture (screenshots, redraws)
   int frame_width_ = 0, frame_height_ = 0;
   // The CPU path: the window surface last drawn into, where the picture sits in it and
@@ -86,6 +99,8 @@ class SdlBackend final : public Backend, private PresentSteps {
   LatencyLog latency_;
   bool windowed_ = false;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;  // remembered window
+  std::string settings_path_;  // empty: no settings kept
+  Settings settings_;
   KeyTranslator keys_;
   bool place_due_ = false;     // the pointer's place to be sent, the mouse just taken
   bool pointer_sent_ = false;  // pointer_: the game's pointer, the last place sent

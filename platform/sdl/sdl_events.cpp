@@ -105,7 +105,7 @@ WindowSize SdlBackend::window_size() const {
 // remote desktops) point where they touch. Motion before the first frame has no picture.
 bool SdlBackend::pointer_place(int x, int y, Event& out) {
   if (frame_width_ <= 0 || frame_height_ <= 0) return false;
-  const PicturePoint place = picture_point(x, y, window_size(), frame_width_, frame_height_);
+  const PicturePoint place = picture_point(x, y, window_size(), frame_width_, frame_height_, fit_);
   out.kind = EventKind::mouse_position;
   out.x = place.x;
   out.y = place.y;
@@ -144,6 +144,6 @@ void SdlBackend::full_screen_toggle() {
 void SdlBackend::pointer_return() {
   if (!pointer_sent_ || frame_width_ <= 0 || frame_height_ <= 0) return;
   const PicturePoint point =
-      window_point(pointer_.x, pointer_.y, window_size(), frame_width_, frame_height_);
+      window_point(pointer_.x, pointer_.y, window_size(), frame_width_, frame_height_, fit_);
   SDL_WarpMouseInWindow(window_, point.x, point.y);
 }

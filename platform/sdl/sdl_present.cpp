@@ -146,19 +146,49 @@ void SdlBackend::texture_update() {
                                  frame_width_, frame_height_);
     texture_width_ = frame_width_;
     texture_height_ = frame_height_;
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = nullptr;
   }
   if (texture_) SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_width_ * 4);
+}
+
+// On the GPU the rule of the CPU scaler: at whole scales the picture goes to its place
+// sharp; between them it is first enlarged sharply to the next whole scale up, in a texture
+// of its own, then shrunk into its place with linear filtering, which mixes only the screen
+// pixels on a picture pixel's edge; below 1x it is shrunk filtered, so no stroke drops out.
+SDL_Texture* SdlBackend::texture_for(const PictureView& view) {
+  const int scale = (view.width + frame_width_ - 1) / frame_width_;
+  const bool whole = view.width == frame_width_ * scale && view.height == frame_height_ * scale;
+  if (whole || view.width < frame_width_ || !SDL_RenderTargetSupported(renderer_)) {
+    SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return texture_;
+  }
+  if (!enlarged_ || enlarged_scale_ != scale) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  frame_width_ * scale, frame_height_ * scale);
+    enlarged_scale_ = scale;
+    if (!enlarged_) return texture_;
+    SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return enlarged_;
 }
 
 void SdlBackend::draw_picture() {
   if (renderer_) {
     int output_width = 0, output_height = 0;
     SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);  // pixels, not points
-    const PictureView view = picture_view(output_width, output_height, frame_width_, frame_height_);
+    const PictureView view =
+        picture_view(output_width, output_height, frame_width_, frame_height_, fit_);
+    SDL_Texture* picture = texture_ && view.width > 0 ? texture_for(view) : nullptr;
     const SDL_Rect target{view.x, view.y, view.width, view.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
     return;
   }
   surface_draw();
@@ -176,7 +206,7 @@ void SdlBackend::surface_draw() {
       surface->h != surface_height_ || plan_.source_width != frame_width_ ||
       plan_.source_height != frame_height_) {
     SDL_FillRect(surface, nullptr, 0);
-    surface_view_ = picture_view(surface->w, surface->h, frame_width_, frame_height_);
+    surface_view_ = picture_view(surface->w, surface->h, frame_width_, frame_height_, fit_);
     plan_ = scaler_plan(frame_width_, frame_height_, surface_view_.width, surface_view_.height);
     surface_ = surface;
     surface_pixels_ = surface->pixels;

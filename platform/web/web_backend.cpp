@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/web/web_library.h"
 
@@ -27,6 +28,28 @@ WebBackend::WebBackend() : start_ms_(emscripten_get_now()) {
   page_backend = this;
   input_listen();
   zuvo_web_page_keys();
+  settings_read();
+}
+
+// The page's settings are the volume and the mute (the browser owns the window), in its
+// local storage as the desktop's file holds them; a bad value is told on the console.
+void WebBackend::settings_read() {
+  std::string text(4096, '\0');
+  text.resize(static_cast<std::size_t>(zuvo_web_settings_read(text.data(), 4096)));
+  std::vector<std::string> warnings;
+  settings_ = settings_parse(text, warnings);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "zuvo: %s\n", warning.c_str());
+  settings_sound_apply(settings_);
+  settings_stored_ = settings_text(settings_);
+}
+
+// Stored as soon as they change: a page is closed without the game ending.
+void WebBackend::settings_store() {
+  settings_sound_take(settings_);
+  std::string text = settings_text(settings_);
+  if (text == settings_stored_) return;
+  zuvo_web_settings_write(text.c_str());
+  settings_stored_ = std::move(text);
 }
 
 WebBackend::~WebBackend() {
@@ -35,6 +58,8 @@ WebBackend::~WebBackend() {
 }
 
 void WebBackend::window_title(const char* text) { zuvo_web_title(text ? text : ""); }
+
+void WebBackend::player_tell(const char* text) { zuvo_web_tell(text); }
 
 // 0xXXRRGGBB words become R, G, B, 255 bytes; the canvas shows them as they are.
 void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
@@ -48,6 +73,7 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
   frame_height_ = height;
   zuvo_web_canvas_show(rgba_.data(), width, height);
   zuvo_web_records_flush();
+  settings_store();
   presses_step();
   pace();
 }

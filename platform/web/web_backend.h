@@ -7,9 +7,11 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/settings.h"
 
 class WebBackend final : public Backend {
  public:
@@ -21,6 +23,8 @@ class WebBackend final : public Backend {
 
   void window_show(bool) override {}
   void window_title(const char* text) override;
+  // On the page's message line.
+  void player_tell(const char* text) override;
   void present(const std::uint32_t* pixels, int width, int height) override;
   bool event_poll(Event& out) override;
   void event_wait() override;
@@ -54,6 +58,8 @@ class WebBackend final : public Backend {
   bool locked() const { return locked_; }
 
  private:
+  void settings_read();
+  void settings_store();
   void input_listen();  // web_input.cpp
   void pace();
   double picture_scale() const;              // CSS pixels of the canvas per picture pixel
@@ -70,6 +76,8 @@ class WebBackend final : public Backend {
   };
 
   std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
+  Settings settings_;
+  std::string settings_stored_;  // the settings' text as last stored
   int frame_width_ = 800, frame_height_ = 600;
   double start_ms_;            // the clock's zero
   double schedule_start_ = 0;  // time of blank 0 of the current schedule

@@ -77,6 +77,30 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(text);
   },
 
+  zuvo_web_settings_read: function(text, size) {
+    var stored = '';
+    try {
+      stored = localStorage.getItem('zuvo.settings') || '';
+    } catch (error) {
+      console.warn('zuvo: settings not read: ' + error);
+    }
+    return stringToUTF8(stored, text, size);
+  },
+
+  zuvo_web_settings_write: function(text) {
+    try {
+      localStorage.setItem('zuvo.settings', UTF8ToString(text));
+    } catch (error) {
+      console.warn('zuvo: settings not kept: ' + error);
+    }
+  },
+
+  zuvo_web_tell: function(text) {
+    var line = UTF8ToString(text);
+    if (Module['onZuvoTell']) Module['onZuvoTell'](line);
+    else console.warn('zuvo: ' + line);
+  },
+
   zuvo_web_canvas_place: function(left, top) {
     var rect = Module['canvas'].getBoundingClientRect();
     HEAPF64[left >> 3] = rect.left;

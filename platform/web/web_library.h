@@ -14,6 +14,8 @@ void zuvo_web_event_wait();
 // Lets a zuvo_web_event_wait return once the running event handler is done.
 void zuvo_web_event_signal();
 void zuvo_web_title(const char* text);
+// Puts `text` on the page's message line (Module.onZuvoTell), or the console without one.
+void zuvo_web_tell(const char* text);
 // The canvas's top left corner in the window, in CSS pixels.
 void zuvo_web_canvas_place(double* left, double* top);
 // Offers the page Module.zuvoKeyPress(code, key), which hands a key to zuvo_web_key_press.
@@ -30,6 +32,11 @@ void zuvo_web_records_mount(const char* folder, const char* data);
 // Stores the mounted folder again when a file in it was written, renamed or removed since
 // the last store; called once per presented frame.
 void zuvo_web_records_flush();
+// The player's settings text from the page's local storage, at most `size` bytes of it (UTF-8,
+// zero-terminated) into `text`; the bytes it took, 0 when there is none.
+int zuvo_web_settings_read(char* text, int size);
+// Keeps `text` as the player's settings in the page's local storage, where it can.
+void zuvo_web_settings_write(const char* text);
 // Tells the page the game has ended with `code`, once the stored files are written.
 void zuvo_web_ended(int code);
 }

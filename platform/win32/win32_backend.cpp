@@ -61,6 +61,7 @@ Win32Backend::Win32Backend() {
 }
 
 Win32Backend::~Win32Backend() {
+  settings_keep();
   audio_.attach(nullptr);
   surface_release();
   if (window_) {
@@ -68,7 +69,14 @@ Win32Backend::~Win32Backend() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
+  if (!told_.empty()) MessageBoxW(nullptr, told_.c_str(), L"Zuvo", MB_OK | MB_ICONWARNING);
   if (com_) CoUninitialize();
+}
+
+void Win32Backend::player_tell(const char* text) {
+  Backend::player_tell(text);
+  if (!told_.empty()) told_ += L"\n\n";
+  told_ += wide_text(text);
 }
 
 void Win32Backend::window_show(bool shown) {

@@ -1,5 +1,5 @@
 // The Win32 backend: one borderless window covering the monitor it starts on, showing the
-// 800 x 600 picture scaled sharply with its aspect kept (the CPU scaler into a DIB section,
+// 800 x 600 picture at the largest size that fits (the CPU scaler into a DIB section,
 // pushed with GDI's blit), presents paced to 60 Hz (the compositor's blank or an emulated
 // one), keys by scan code with letters by the player's layout, raw mouse motion and the
 // pointer's place, XInput gamepads, focus and close events (the close button, Alt+F4,
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -17,6 +18,7 @@
 #include "platform/key_strokes.h"
 #include "platform/picture_view.h"
 #include "platform/scaler.h"
+#include "platform/settings.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_pads.h"
@@ -34,6 +36,13 @@ class Win32Backend final : public Backend, private PresentSteps {
 
   // False when no window could be made: every call then does nothing.
   bool usable() const { return window_ != nullptr; }
+  // Plays by the player's settings file at `path` (UTF-8; platform/settings.h): full screen
+  // on its monitor or the window kept, the scaling asked for, the volume; before the window
+  // is shown. What they are when the backend ends is written back there.
+  void settings_use(const char* path);
+  // Whether presents keep the game's pace; false pushes each frame at once (a watched run
+  // fast-forwarding).
+  void pacing_set(bool paced);
 
   void window_show(bool shown) override;
   void window_title(const char* text) override;
@@ -45,6 +54,9 @@ class Win32Backend final : public Backend, private PresentSteps {
   std::uint32_t thread_id() override;
   int audio_rate() override { return Win32Audio::rate; }
   void audio_attach(AudioSource* source) override { audio_.attach(source); }
+  // Kept until the window has closed, then shown in one box (a box over the full-screen
+  // game would stop it); standard error hears it at once, for a console that is attached.
+  void player_tell(const char* text) override;
 
  private:
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -61,6 +73,8 @@ class Win32Backend final : public Backend, private PresentSteps {
   // Window and picture (win32_present.cpp).
   void full_screen_toggle();
   void full_screen_place();
+  void settings_place();
+  void settings_keep();
   void picture_draw();
   void picture_show(bool whole);
   // The paced present's steps (platform/frame_pacer.h).
@@ -83,12 +97,16 @@ class Win32Backend final : public Backend, private PresentSteps {
   int surface_width_ = 0, surface_height_ = 0;
   bool surface_whole_ = true;  // the bars too are to be pushed
   PictureView view_{};
+  PictureFit fit_ = PictureFit::largest;
   ScalerPlan plan_;
   FramePacer pacer_;
+  bool paced_ = true;
   Win32Clock clock_;
   std::int64_t clock_start_ = 0;
   bool windowed_ = false;
-  RECT windowed_rect_{};  // the window's place when last a window; empty: not yet one
+  RECT windowed_rect_{};       // the window's place when last a window; empty: not yet one
+  std::string settings_path_;  // empty: no settings kept
+  Settings settings_;
   KeyHolder keys_;
   bool focused_ = false;
   bool captured_ = false;
@@ -100,4 +118,5 @@ class Win32Backend final : public Backend, private PresentSteps {
   bool pads_due_ = true;  // the pads to be read: a frame was presented since
   Win32Audio audio_;
   DWORD main_thread_ = 0;
+  std::wstring told_;  // lines for the player, shown once the window has closed
 };

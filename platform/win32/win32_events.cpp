@@ -169,7 +169,7 @@ void Win32Backend::pointer_place(int x, int y) {
   RECT client{};
   if (frame_width_ <= 0 || frame_height_ <= 0 || !GetClientRect(window_, &client)) return;
   const WindowSize size{client.right, client.bottom, client.right, client.bottom};
-  const PicturePoint place = picture_point(x, y, size, frame_width_, frame_height_);
+  const PicturePoint place = picture_point(x, y, size, frame_width_, frame_height_, fit_);
   Event event;
   event.kind = EventKind::mouse_position;
   event.x = place.x;

@@ -1,7 +1,8 @@
 // The Win32 backend's presentation: the picture scaled into a DIB section the size of the
 // window and pushed with BitBlt as soon as it is drawn, the game's turns paced by the rule
 // in platform/frame_pacer.h (the compositor's blank through DwmFlush where the display runs
-// at about 60 Hz), and the window's full-screen and windowed places.
+// at about 60 Hz), and the window's full-screen and windowed places, kept in the player's
+// settings.
 #include <dwmapi.h>
 
 #include "platform/win32/win32_backend.h"
@@ -32,7 +33,18 @@ void Win32Backend::present(const std::uint32_t* pixels, int width, int height) {
   pads_due_ = true;
   if (first) pacer_.start(compositor_near_60_hz(window_));
   picture_draw();
-  pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock
+  if (paced_)
+    pacing_present(pacer_, *this);  // a pacer found not to pace has gone over to the clock
+  else
+    picture_show(surface_whole_);
+}
+
+// Only a change restarts the pacer: a restart every frame would never let its trust in
+// the compositor's blank settle.
+void Win32Backend::pacing_set(bool paced) {
+  if (paced == paced_) return;
+  paced_ = paced;
+  if (window_ && !frame_.empty()) pacer_.start(compositor_near_60_hz(window_));
 }
 
 // Out at once; with the compositor's pacing, returns when it has composed the picture.
@@ -80,7 +92,7 @@ void Win32Backend::picture_draw() {
     surface_pixels_ = static_cast<std::uint32_t*>(bits);  // zeroed: black bars
     surface_width_ = client.right;
     surface_height_ = client.bottom;
-    view_ = picture_view(surface_width_, surface_height_, frame_width_, frame_height_);
+    view_ = picture_view(surface_width_, surface_height_, frame_width_, frame_height_, fit_);
     plan_ = scaler_plan(frame_width_, frame_height_, view_.width, view_.height);
     surface_whole_ = true;
   }
@@ -140,4 +152,78 @@ void Win32Backend::full_screen_toggle() {
   }
   windowed_ = !windowed_;
   pointer_clip();
+}
+
+namespace {
+BOOL CALLBACK monitor_add(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  auto& areas = *reinterpret_cast<std::vector<SettingsArea>*>(list);
+  const RECT& r = info.rcMonitor;
+  const SettingsArea area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  if (info.dwFlags & MONITORINFOF_PRIMARY)
+    areas.insert(areas.begin(), area);
+  else
+    areas.push_back(area);
+  return TRUE;
+}
+
+// The monitors' areas, the main one first.
+std::vector<SettingsArea> monitor_areas() {
+  std::vector<SettingsArea> areas;
+  EnumDisplayMonitors(nullptr, nullptr, monitor_add, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+SettingsArea area_of(const RECT& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+}  // namespace
+
+void Win32Backend::settings_use(const char* path) {
+  settings_path_ = path;
+  settings_ = settings_load(path);
+  fit_ = settings_.whole_scales ? PictureFit::whole : PictureFit::largest;
+  settings_sound_apply(settings_);
+  if (window_) settings_place();
+}
+
+// Full screen on the monitor kept, if it is still there, or the window kept, brought back
+// onto the main monitor when no monitor shows it any more.
+void Win32Backend::settings_place() {
+  const std::vector<SettingsArea> monitors = monitor_areas();
+  if (settings_.window_known) {
+    const SettingsArea window = settings_window_place(settings_.window, monitors);
+    windowed_rect_ = {window.x, window.y, window.x + window.width, window.y + window.height};
+  }
+  const auto monitor = static_cast<std::size_t>(settings_.monitor);
+  if (!settings_.full_screen) {
+    full_screen_toggle();
+  } else if (monitor < monitors.size()) {
+    const SettingsArea& area = monitors[monitor];
+    SetWindowPos(window_, HWND_TOP, area.x, area.y, area.width, area.height,
+                 SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Win32Backend::settings_keep() {
+  if (settings_path_.empty() || !window_) return;
+  if (windowed_) GetWindowRect(window_, &windowed_rect_);
+  if (!IsRectEmpty(&windowed_rect_)) {
+    settings_.window = area_of(windowed_rect_);
+    settings_.window_known = true;
+  }
+  settings_.full_screen = !windowed_;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &info)) {
+    const SettingsArea on = area_of(info.rcMonitor);
+    const std::vector<SettingsArea> monitors = monitor_areas();
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+      if (monitors[i].x == on.x && monitors[i].y == on.y) settings_.monitor = static_cast<int>(i);
+  }
+  settings_sound_take(settings_);
+  if (!settings_save(settings_, settings_path_.c_str()))
+    Backend::player_tell("the settings cannot be kept beside the records.");
 }

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "apps/desktop/data_place.h"
+#include "apps/common/data_place.h"
 #include "game/assets.h"
 
 namespace {

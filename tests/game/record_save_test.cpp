@@ -16,8 +16,10 @@
 #include <string>
 
 #include "game/records.h"
+#include "game/run_record.h"
 #include "game/state.h"
 #include "core/text.h"
+#include "platform/headless/headless_backend.h"
 #include "tests/engine/core/runtime_fixture.h"
 
 namespace {
@@ -83,6 +85,51 @@ TEST_P(RecordSaveFault, LeavesTheOldRecordWholeAndNothingBeside) {
 
 INSTANTIATE_TEST_SUITE_P(WriteOrClose, RecordSaveFault,
                          ::testing::Values(FaultKey::kernel_write_file,
+                                           FaultKey::kernel_close_handle));
+
+// A save that fails (made, written or put in place) leaves the game as it was: the session
+// shows the record it could not store rather than reading the older file back, and the
+// player hears of it once, however many saves fail; a run that cannot be kept likewise.
+class SaveLossTold : public RecordSaveFault {
+ protected:
+  void SetUp() override {
+    RecordSaveFault::SetUp();
+    backend_set(&backend_);
+    run_record_begin();  // no run ended: the records' saves keep no run beside them
+  }
+  void TearDown() override {
+    backend_set(nullptr);
+    RecordSaveFault::TearDown();
+  }
+  HeadlessBackend backend_;
+};
+
+// Two failures: a file that cannot be made is emptied in place as a second try.
+TEST_P(SaveLossTold, KeepsTheRecordForTheSessionAndTellsOnce) {
+  save(1);
+  fault_fail_next(GetParam(), 2);
+  save(2);
+  records_read();
+  EXPECT_EQ(game.best_floor.value, 2.0f) << "the session's record, not the file's";
+  EXPECT_EQ(bytes_of("floor"), record_bytes(1));
+  EXPECT_EQ(game.best_score.value, 2.0f);
+  fault_fail_next(GetParam(), 2);
+  save(3);
+  ASSERT_EQ(backend_.told().size(), 1u);
+  EXPECT_NE(backend_.told()[0].find("records cannot be saved"), std::string::npos);
+
+  for (int run = 0; run < 2; ++run) {
+    run_record_begin();
+    fault_fail_next(GetParam(), 2);
+    run_record_end();  // keeps last.run
+  }
+  ASSERT_EQ(backend_.told().size(), 2u);
+  EXPECT_NE(backend_.told()[1].find("runs cannot be kept"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateWriteOrClose, SaveLossTold,
+                         ::testing::Values(FaultKey::kernel_create_file,
+                                           FaultKey::kernel_write_file,
                                            FaultKey::kernel_close_handle));
 
 // Every record file is absent until its first save, then a whole record from some save.

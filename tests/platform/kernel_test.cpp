@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/kernel_data.h"
 #include "platform/kernel_private.h"
 
 namespace {
@@ -246,6 +247,50 @@ TEST_F(KernelTest, FileNamesWithAnyLettersWork) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileSize(file, nullptr), 7u);
   EXPECT_TRUE(CloseHandle(file));
+}
+
+// A program whose data lies elsewhere plays in the player's folder: pictures and sounds
+// opened to be read come from the data folder, every other file and every write stay in the
+// working directory.
+TEST_F(KernelTest, PicturesAndSoundsAreReadFromTheDataFolderWhenOneIsSet) {
+  for (const char* folder : {"data", "play", "play/sub"})
+    std::filesystem::create_directories(path(folder));
+  for (const char* name : {"floor1.bmp", "bounce.wav", "score", "zuvo-001.png", "sub/x.bmp"}) {
+    write_file(std::string("data/") + name, "data");
+    write_file(std::string("play/") + name, "play");
+  }
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(path("play"));
+  const auto opened = [](const char* name, DWORD access, DWORD disposition) {
+    HANDLE file = CreateFileA(name, access, 0, nullptr, disposition, 0, nullptr);
+    char bytes[5] = {};
+    DWORD got = 0;
+    ReadFile(file, bytes, 4, &got, nullptr);
+    CloseHandle(file);
+    return std::string(bytes);
+  };
+  struct Case {
+    const char* name;
+    DWORD access, disposition;
+    const char* found;  // with a data folder set
+  };
+  const Case cases[] = {
+      {"floor1.bmp", GENERIC_READ, OPEN_EXISTING, "data"},
+      {"bounce.wav", GENERIC_READ, OPEN_EXISTING, "data"},
+      {"score", GENERIC_READ, OPEN_EXISTING, "play"},
+      {"zuvo-001.png", GENERIC_READ, OPEN_EXISTING, "play"},
+      {"sub/x.bmp", GENERIC_READ, OPEN_EXISTING, "play"},
+      {"floor1.bmp", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "play"},
+  };
+  for (const std::string& folder : {std::string(), path("data")}) {
+    kernel_data_folder_set(folder.c_str());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (folder.empty() ? " without" : " with") + " a data folder");
+      EXPECT_EQ(opened(c.name, c.access, c.disposition), folder.empty() ? "play" : c.found);
+    }
+  }
+  kernel_data_folder_set("");
+  std::filesystem::current_path(started);
 }
 
 TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {

@@ -1,5 +1,5 @@
-// Where the desktop backends put the 800 x 600 picture: integer scales from 2 up, otherwise
-// the largest aspect-kept fit, centred; and the picture pixel under a window point, which
+// Where the desktop backends put the 800 x 600 picture: the largest aspect-kept fit, or
+// whole-number scales only when asked, centred; and the picture pixel under a window point, which
 // must be the one shown there, at any scale.
 #include <gtest/gtest.h>
 
@@ -13,13 +13,14 @@ namespace {
 struct ViewCase {
   int output_width, output_height;
   PictureView expected;
+  PictureFit fit = PictureFit::largest;
 };
 
 class PictureViewTest : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(PictureViewTest, KeepsAspectAndSharpness) {
   const ViewCase& c = GetParam();
-  const PictureView view = picture_view(c.output_width, c.output_height, 800, 600);
+  const PictureView view = picture_view(c.output_width, c.output_height, 800, 600, c.fit);
   EXPECT_EQ(view.x, c.expected.x);
   EXPECT_EQ(view.y, c.expected.y);
   EXPECT_EQ(view.width, c.expected.width);
@@ -29,14 +30,19 @@ TEST_P(PictureViewTest, KeepsAspectAndSharpness) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PictureViewTest,
     ::testing::Values(ViewCase{800, 600, {0, 0, 800, 600}},
-                      ViewCase{1920, 1080, {240, 0, 1440, 1080}},  // fits 1.8 times: fitted
+                      ViewCase{1920, 1080, {240, 0, 1440, 1080}},  // 1.8 times
                       ViewCase{1024, 768, {0, 0, 1024, 768}},
-                      ViewCase{1600, 1200, {0, 0, 1600, 1200}},      // exactly twice
-                      ViewCase{2560, 1440, {480, 120, 1600, 1200}},  // twice, with bars
-                      ViewCase{3840, 2160, {720, 180, 2400, 1800}},  // HiDPI 4K: three times
-                      ViewCase{640, 480, {0, 0, 640, 480}},          // smaller than the picture
-                      ViewCase{1080, 1920, {0, 555, 1080, 810}},     // portrait
-                      ViewCase{0, 0, {0, 0, 0, 0}}));
+                      ViewCase{1280, 1024, {0, 32, 1280, 960}},    // 1.6 times
+                      ViewCase{1600, 1200, {0, 0, 1600, 1200}},    // exactly twice
+                      ViewCase{2560, 1440, {320, 0, 1920, 1440}},  // 2.4 times
+                      ViewCase{3840, 2160, {480, 0, 2880, 2160}},  // HiDPI 4K: 3.6 times
+                      ViewCase{640, 480, {0, 0, 640, 480}},        // smaller than the picture
+                      ViewCase{1080, 1920, {0, 555, 1080, 810}},   // portrait
+                      ViewCase{0, 0, {0, 0, 0, 0}},
+                      ViewCase{1920, 1080, {560, 240, 800, 600}, PictureFit::whole},
+                      ViewCase{2560, 1440, {480, 120, 1600, 1200}, PictureFit::whole},
+                      ViewCase{3840, 2160, {720, 180, 2400, 1800}, PictureFit::whole},
+                      ViewCase{640, 480, {0, 0, 640, 480}, PictureFit::whole}));
 
 struct PointCase {
   const char* name;
@@ -106,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{960, 540}, {400, 300}},
                    {{1679, 1079}, {799, 599}},
                    {{1919, 1079}, {799, 599}}}},
-        // A high-density screen: 1920 x 1080 points of two pixels, the picture three times.
+        // A high-density screen: 1920 x 1080 points of two pixels, the picture 3.6 times.
         PointCase{"HighDensity",
                   {1920, 1080, 3840, 2160},
-                  {{{360, 90}, {0, 0}},
-                   {{400, 100}, {27, 7}},
+                  {{{240, 0}, {0, 0}},
+                   {{400, 100}, {89, 55}},
                    {{960, 540}, {400, 300}},
-                   {{1559, 989}, {799, 599}}}},
+                   {{1679, 1079}, {799, 599}}}},
         PointCase{"Smaller",
                   {640, 480, 640, 480},
                   {{{0, 0}, {0, 0}}, {{320, 240}, {400, 300}}, {{639, 479}, {799, 599}}}}),

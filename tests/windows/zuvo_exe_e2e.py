@@ -9,8 +9,8 @@ WINEPREFIX names a prefix made for this run. Started from another folder, the ga
 its menu (with --native: the same picture as the native game's menu on the same screen
 above the moving lava, the pointer resting in a corner); absolute pointer moves, as a tablet or a virtual machine
 makes them, hover Records and a click opens it; a tap of Escape ends the game with exit code 0;
-the record files are in the Wine user's %APPDATA%\\Zuvo and nothing is written beside the
-executable. A second start ends, with exit code 0, on a window manager's close request
+the record files are in the Wine user's %APPDATA%\\Zuvo, with no picture or sound there (a copy
+an earlier version left is removed) and nothing is written beside the executable. A second start ends, with exit code 0, on a window manager's close request
 (WM_DELETE_WINDOW). Every wait is on what the screen shows or the process does."""
 
 import argparse
@@ -114,6 +114,9 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="zuvo-exe-e2e-")
     os.makedirs(work, exist_ok=True)
     shutil.rmtree(app_data_zuvo(), ignore_errors=True)
+    os.makedirs(app_data_zuvo())
+    data = os.path.join(folder, "data")
+    shutil.copy(os.path.join(data, sorted(os.listdir(data))[0]), app_data_zuvo())
     beside_before = sorted(os.listdir(folder))
     # The prefix's Wine services keep the display of the program that started them (none, in
     # a run whose tests came first), and the game's window and monitor follow them: ended
@@ -144,6 +147,9 @@ def main():
             missing = [name for name in RECORD_FILES if not os.path.isfile(os.path.join(saved, name))]
             if missing:
                 raise AssertionError(f"no {', '.join(missing)} in {saved}")
+            copied = [name for name in os.listdir(saved) if name.endswith((".bmp", ".wav"))]
+            if copied:
+                raise AssertionError(f"the game's data is in {saved}: {', '.join(copied)}")
             if sorted(os.listdir(folder)) != beside_before or os.listdir(elsewhere):
                 raise AssertionError("the game wrote beside the executable or where it was started")
 

@@ -173,8 +173,9 @@ Image credits_background() {
   TextStyle heading = plain(22, kEmber);
   TextStyle line = plain(17, kCream, Face::Sans);
   draw_text(c, heading, 100, 184, "Built with");
-  const char* libraries[] = {"SDL2 - window, input and sound", "FreeType - text rendering",
-                             "The DejaVu fonts", "C++20 and our own engine"};
+  // True of every build: SDL2 only on Linux, FreeType only where the letters are made.
+  const char* libraries[] = {"C++20 and our own engine", "SDL2 - window and sound on Linux",
+                             "FreeType - letters, made at build", "The DejaVu fonts"};
   for (int i = 0; i < 4; ++i) draw_text(c, line, 100, 220 + 30 * i, libraries[i]);
   draw_text(c, heading, 420, 184, "Controls");
   const char* controls[] = {"Mouse - steer the figure", "Left button - press buttons",

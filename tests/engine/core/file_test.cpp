@@ -249,4 +249,22 @@ TEST_F(FileTest, AutomaticFilesAreAddressedByTheirHandle) {
   EXPECT_EQ(file_table()->auto_chain.head, nullptr);
 }
 
+// A whole file read without a number: a missing one is not made, and a missing or failing
+// one leaves nothing behind.
+TEST_F(FileTest, LoadReadsAWholeFileAndLeavesNothingOnFailure) {
+  std::vector<std::uint8_t> bytes{1, 2};
+  put("picture", "BM\0\xff bytes"s);
+  EXPECT_TRUE(file_load(path("picture").c_str(), bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "BM\0\xff bytes"s);
+  put("empty", "");
+  EXPECT_TRUE(file_load(path("empty").c_str(), bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(file_load(path("missing").c_str(), bytes));
+  EXPECT_FALSE(std::filesystem::exists(path("missing")));
+  fault_fail_next(FaultKey::kernel_read_file, 1);
+  EXPECT_FALSE(file_load(path("picture").c_str(), bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(file_table()->auto_chain.head, nullptr);
+}
+
 }  // namespace

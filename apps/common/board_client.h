@@ -24,9 +24,10 @@ std::string board_configured(const char* option);
 BoardSent board_submit(const std::string& board, const RunBytes& run, const std::string& name,
                        long seconds);
 
-// The run file `file` read and submitted as board_submit does, waiting at most 30 s; not sent
-// (exit code 2) when it cannot be read or `board` is empty.
-BoardSent board_submit_file(const char* file, const std::string& board, const std::string& name);
+// The run file `file` (UTF-8) read and submitted as board_submit does, waiting at most 30 s;
+// not sent (exit code 2) when it cannot be read or `board` is empty.
+BoardSent board_submit_file(const std::string& file, const std::string& board,
+                            const std::string& name);
 
 // From now on the game sends each run that sets a record to `board` as the record is saved,
 // in a process of its own (`executable` --submit), so that neither play nor the game's end

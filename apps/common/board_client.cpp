@@ -1,7 +1,8 @@
 // Submissions to a board and its answers in words.
-#include "apps/desktop/board_client.h"
+#include "apps/common/board_client.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "game/run_file.h"
@@ -86,9 +87,11 @@ BoardSent board_submit(const std::string& board, const RunBytes& run, const std:
       2, "no answer of a board from " + board + " (HTTP " + std::to_string(answer.status) + ")\n"};
 }
 
-BoardSent board_submit_file(const char* file, const std::string& board, const std::string& name) {
+BoardSent board_submit_file(const std::string& file, const std::string& board,
+                            const std::string& name) {
   RunBytes bytes;
-  if (!run_file_load(file, bytes)) return BoardSent{2, std::string("cannot read ") + file + "\n"};
+  if (!run_file_load(std::filesystem::path(std::u8string(file.begin(), file.end())), bytes))
+    return BoardSent{2, "cannot read " + file + "\n"};
   if (board.empty()) return BoardSent{2, "no board to send to (--board URL or ZUVO_BOARD)\n"};
   return board_submit(board, bytes, name, 30);
 }

@@ -1,12 +1,13 @@
 // Finding the game's data for the zuvo executable, and the player's directory beside
 // installed data.
-#include "apps/desktop/data_place.h"
+#include "apps/common/data_place.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "game/assets.h"
+#include "platform/kernel_data.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +53,7 @@ void link_renew(const fs::path& file, const fs::path& link) {
 }  // namespace
 
 bool data_place_file(const fs::path& file) {
-  const fs::path extension = file.extension();
-  return extension == ".bmp" || extension == ".wav";
+  return kernel_data_file(file.filename().string().c_str());
 }
 
 DataPlace data_place_find(const fs::path& working, const fs::path& executable) {

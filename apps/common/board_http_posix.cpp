@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "apps/desktop/board_client.h"
+#include "apps/common/board_client.h"
 
 extern char** environ;
 

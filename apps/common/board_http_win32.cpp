@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "apps/desktop/board_client.h"
+#include "apps/common/board_client.h"
 
 namespace {
 
