@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "display/screen.h"
 #include "game/game.h"
@@ -16,15 +17,17 @@
 namespace {
 constexpr std::uint32_t frames_played = 300;
 
-// The game started once for the whole run, in the data directory.
+// The game started once for the whole run, its pictures and sounds loaded from the data
+// directory; then back where the fuzzer keeps its corpus (by relative names).
 void game_once() {
   static HeadlessBackend headless;
   static const bool started = [] {
+    const std::filesystem::path home = std::filesystem::current_path();
     if (chdir(ZUVO_FUZZ_DATA_DIR) != 0) return false;
     backend_set(&headless);
     game_startup();
     screen_drawing_set(0);
-    return true;
+    return chdir(home.c_str()) == 0;
   }();
   if (!started) std::abort();
 }

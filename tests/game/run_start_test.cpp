@@ -4,6 +4,8 @@
 // refused as damaged, never played. Played in this process on the headless backend, in the
 // generated data.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -89,6 +91,32 @@ const StartCase start_cases[] = {
     {"buttons no mouse has", "focus.run", nullptr, state_buttons, 8},
 };
 
+// The game starts once a process (a second start loses the first one's strings): each
+// start in a child of its own, which hands back its bytes through a pipe.
+template <typename Play>
+std::string in_child(Play play) {
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const std::string bytes = play();
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t written = write(ends[1], bytes.data() + at, bytes.size() - at);
+      if (written <= 0) break;
+      at += static_cast<std::size_t>(written);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  return bytes;
+}
+
 class RunStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,27 +125,37 @@ class RunStartTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(home_); }
 
-  // The run's start state loaded into a started game, changed, and written again.
+  // The run's start state loaded into a started game, changed, and written again; empty
+  // when the state did not load.
   static RunBytes start_changed(const RunData& run, const StartCase& start) {
-    HeadlessBackend backend;
-    backend_set(&backend);
-    game_startup();
-    EXPECT_TRUE(run_state_load(run.start_state.data(), run.start_state.size())) << start.what;
-    if (start.change) start.change();
-    RunBytes state;
-    run_state_write(state);
-    game_shutdown();
-    backend_set(nullptr);
-    if (start.change == nullptr) state.at(start.byte_at) = start.byte;
+    const std::string written = in_child([&] {
+      HeadlessBackend backend;
+      backend_set(&backend);
+      game_startup();
+      RunBytes state;
+      if (run_state_load(run.start_state.data(), run.start_state.size())) {
+        if (start.change) start.change();
+        run_state_write(state);
+      }
+      game_shutdown();
+      return std::string(state.begin(), state.end());
+    });
+    RunBytes state(written.begin(), written.end());
+    EXPECT_FALSE(state.empty()) << start.what << ": the good state did not load";
+    if (start.change == nullptr && !state.empty()) state.at(start.byte_at) = start.byte;
     return state;
   }
 
+  // The exit code, and the report after it.
   static int verify(const RunData& run, std::string& report) {
-    HeadlessBackend backend;
-    backend_set(&backend);
-    const int result = run_verify(run_file_encode(run), report);
-    backend_set(nullptr);
-    return result;
+    report = in_child([&] {
+      HeadlessBackend backend;
+      backend_set(&backend);
+      std::string said;
+      const int result = run_verify(run_file_encode(run), said);
+      return std::to_string(result) + said;
+    });
+    return report.empty() ? -1 : report[0] - '0';
   }
 
   fs::path home_;
@@ -148,16 +186,16 @@ int fast_told;
 // Starting the frame pacer again on every frame made watching slower than play.
 TEST_F(RunStartTest, WatchingTellsTheFastForwardKeyOnlyWhenItChanges) {
   const RunData run = corpus_run("focus.run");
-  HeadlessBackend backend;
-  backend_set(&backend);
-  std::string report;
-  fast_told = 0;
-  EXPECT_EQ(run_watch(
-                run_file_encode(run), [](bool) { ++fast_told; }, report),
-            run_matches)
-      << report;
-  backend_set(nullptr);
-  EXPECT_EQ(fast_told, 1) << "Space is never held: told once, at the start";
+  const std::string told = in_child([&] {
+    HeadlessBackend backend;
+    backend_set(&backend);
+    std::string report;
+    fast_told = 0;
+    const int result = run_watch(
+        run_file_encode(run), [](bool) { ++fast_told; }, report);
+    return std::to_string(result) + " " + std::to_string(fast_told);
+  });
+  EXPECT_EQ(told, "0 1") << "exit code and calls: Space is never held, told once at the start";
 }
 
 }  // namespace
