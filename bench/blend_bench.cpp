@@ -12,6 +12,7 @@
 #include "display/blend.h"
 #include "display/screen.h"
 #include "display/sprite.h"
+#include "engine.h"
 #include "platform/headless/headless_backend.h"
 #include "core/file.h"
 #include "core/runtime_private.h"
@@ -50,7 +51,7 @@ struct Engine {
     backend_set(&backend);
     runtime_start();
     files_init();
-    sprites_init();
+    engine_display_start();
     blend_init();
     screen_open(800, 600, 32, "Zuvo");
     sprite_set_key_colour(-1, rgb(255, 0, 255));

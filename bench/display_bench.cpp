@@ -20,7 +20,7 @@ namespace {
 // The engine's frame on whichever backend is current: one clear, one flip.
 void clear_and_flip_frames(benchmark::State& state) {
   runtime_start();
-  sprites_init();
+  engine_display_start();
   if (!screen_open(800, 600, 32, "bench")) state.SkipWithError("screen_open failed");
   int frame = 0;
   for (auto _ : state) {

@@ -18,6 +18,7 @@
 #include "display/bmp_decode.h"
 #include "display/screen.h"
 #include "display/sprite_private.h"
+#include "engine.h"
 #include "platform/headless/headless_backend.h"
 #include "core/file.h"
 #include "core/runtime_private.h"
@@ -97,7 +98,7 @@ struct Engine {
     runtime_start();
     files_init();
     image_decoders_init();
-    sprites_init();
+    engine_display_start();
     screen_open(800, 600, 32, "Zuvo");
     sprite_set_key_colour(-1, rgb(255, 0, 255));
     for (int i = 0; i < 3; ++i) load(i, keyed_picture(keyed_cases[i].width, keyed_cases[i].height));

@@ -12,12 +12,16 @@
 #include "core/runtime_private.h"
 #include "sound/sound.h"
 
+int engine_display_start() {
+  return sprites_init() && keyboard_init() && sprites_directdraw_load() ? 1 : 0;
+}
+
 void engine_start() {
   runtime_start();
   drawing_init();
   files_init();
   image_decoders_init();
-  sprites_init();
+  engine_display_start();
   mouse_init();
   keyboard_init();
   sound_init();

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "game/assets.h"
-#include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 
 namespace fs = std::filesystem;
 

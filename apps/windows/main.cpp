@@ -18,7 +18,6 @@
 #include "apps/common/data_place.h"
 #include "apps/common/desktop_start.h"
 #include "apps/windows/windows_start.h"
-#include "platform/kernel_data.h"
 #include "platform/kernel_files.h"
 #include "platform/win32/win32_backend.h"
 

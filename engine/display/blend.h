@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Creates the blended-sprite table and obtains Direct3D from the loaded DirectDraw object;
-// call after sprites_init. 1 when Direct3D was obtained, else 0.
+// call after engine_display_start. 1 when Direct3D was obtained, else 0.
 std::int32_t blend_init();
 // Makes blended sprite `number` (-1: automatic) from a sprite loaded with flags 4, first
 // freeing an existing one. The record's handle, or 0 (the number stays empty) when the

@@ -49,7 +49,7 @@ bool create_flipping_chain(IDirectDraw7* directdraw) {
 void paint_black(IDirectDrawSurface7* surface) {
   HDC dc = nullptr;
   if (FAILED(surface->GetDC(&dc))) return;
-  const RECT whole{0, 0, state.width, state.height};
+  const RECT whole{0, 0, shared.screen_width, shared.screen_height};
   FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   surface->ReleaseDC(dc);
 }
@@ -93,7 +93,8 @@ void wait_while_inactive() {
 void restore_display() {
   if (IDirectDraw7* directdraw = directdraw_object()) {
     directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen);
-    directdraw->SetDisplayMode(state.width, state.height, state.depth, state.refresh_rate, 0);
+    directdraw->SetDisplayMode(shared.screen_width, shared.screen_height, state.depth,
+                               state.refresh_rate, 0);
     directdraw->RestoreAllSurfaces();
   }
   ShowWindow(shared.screen_window, SW_SHOWMAXIMIZED);
@@ -120,15 +121,15 @@ std::int32_t screen_open(std::int32_t width, std::int32_t height, std::int32_t d
     teardown();
     return 0;
   }
-  state.width = w;
-  state.height = h;
+  shared.screen_width = w;
+  shared.screen_height = h;
   state.depth = static_cast<std::int16_t>(depth);
   ShowCursor(FALSE);
   IDirectDraw7* directdraw = directdraw_object();
   if (!directdraw ||
       FAILED(directdraw->SetCooperativeLevel(shared.screen_window, exclusive_full_screen)) ||
-      FAILED(directdraw->SetDisplayMode(static_cast<DWORD>(state.width),
-                                        static_cast<DWORD>(state.height),
+      FAILED(directdraw->SetDisplayMode(static_cast<DWORD>(shared.screen_width),
+                                        static_cast<DWORD>(shared.screen_height),
                                         static_cast<DWORD>(state.depth), state.refresh_rate, 0)) ||
       !create_flipping_chain(directdraw)) {
     teardown();
@@ -177,8 +178,8 @@ void canvas_release() {
 
 std::int32_t screen_is_active() { return shared.active; }
 
-std::int32_t screen_width() { return state.width; }
-std::int32_t screen_height() { return state.height; }
+std::int32_t screen_width() { return shared.screen_width; }
+std::int32_t screen_height() { return shared.screen_height; }
 
 void screen_drawing_set(std::int32_t on) { state.drawing_off = on ? 0 : 1; }
 
@@ -187,12 +188,12 @@ void screen_tell(const char* text) {
 }
 
 void screen_close() {
-  if (state.width == 0) return;
+  if (shared.screen_width == 0) return;
   if (state.timer_period_begun) timeEndPeriod(1);
   state.timer_period_begun = 0;
   teardown();
-  state.width = 0;
-  state.height = 0;
+  shared.screen_width = 0;
+  shared.screen_height = 0;
 }
 
 void sprites_end() {

@@ -39,7 +39,7 @@ void screen_drawing_set(std::int32_t on);
 // surfaces and hides the window. Nothing when no screen is open.
 void screen_close();
 // The display's end step in runtime_end: closes the screen and unloads DirectDraw, when
-// sprites_init ran.
+// engine_display_start ran.
 void sprites_end();
 // Tells the player `text`, a line the game's screens do not show, where the platform shows
 // such lines (the terminal, the page's message line, a box once the window has closed).

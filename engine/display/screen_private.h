@@ -32,13 +32,11 @@ enum PixelLayout : std::int32_t {
 struct ScreenState {
   IDirectDrawSurface7* primary;
   IDirectDrawSurface7* back_buffer;  // every drawing operation targets it
-  std::int32_t width;                // nonzero while a screen is open
-  std::int32_t height;
-  std::int32_t depth;         // 8, 15, 16, 24 or 32 as requested
-  std::int32_t refresh_rate;  // always 0
-  std::int32_t pixel_layout;  // PixelLayout, 0 until detected
-  HDC canvas_state;           // the back buffer's DC while the canvas holds it
-  DDBLTFX fill;               // screen_clear's fill record
+  std::int32_t depth;                // 8, 15, 16, 24 or 32 as requested
+  std::int32_t refresh_rate;         // always 0
+  std::int32_t pixel_layout;         // PixelLayout, 0 until detected
+  HDC canvas_state;                  // the back buffer's DC while the canvas holds it
+  DDBLTFX fill;                      // screen_clear's fill record
   DrawTarget canvas;
   std::int32_t timer_period_begun;  // screen_open began the 1 ms timer period
   std::int32_t drawing_off;         // frames are worked out but nothing is drawn or shown

@@ -9,7 +9,6 @@
 #include "display/bmp_decode.h"
 #include "display/screen_private.h"
 #include "window/window_private.h"
-#include "input/keyboard.h"
 #include "platform/kernel.h"
 #include "core/runtime_private.h"
 
@@ -84,7 +83,7 @@ bool surface_decode(IDirectDrawSurface7* surface, std::span<const std::uint8_t> 
 bool sprite_decode(Sprite& sprite, std::span<const std::uint8_t> file, std::int32_t flags) {
   const ScreenState& screen = screen_state();
   BmpPicture picture;
-  if (!screen.width || !bmp_picture_read(file, picture) ||
+  if (!window_state().screen_width || !bmp_picture_read(file, picture) ||
       !bmp_depth_supported(picture, screen.depth))
     return false;
   IDirectDrawSurface7* surface = surface_create(picture, flags);
@@ -162,8 +161,10 @@ int sprites_init() {
   screen.refresh_rate = 0;
   screen.canvas_state = nullptr;
   module.table = table_create(sizeof(Sprite), sprite_table_step, sprite_free);
-  if (!window_init()) return 0;
-  if (!keyboard_init()) return 0;
+  return window_init();
+}
+
+int sprites_directdraw_load() {
   module.started = true;
   return directdraw_load() ? 1 : 0;
 }

@@ -9,9 +9,11 @@
 // First of the display's start-up calls. Only BMP files are decoded, so there is no registry
 // of other decoders to empty; kept for the start-up order.
 void image_decoders_init();
-// Starts the display library: the sprite table, the shared window, the keyboard, DirectDraw.
-// Nonzero on success.
+// The display library's first start step: the sprite table and the shared window. Nonzero
+// when the window exists.
 int sprites_init();
+// Its last: DirectDraw loaded (engine_display_start runs the steps). Nonzero on success.
+int sprites_directdraw_load();
 bool sprites_started();
 // Flags of sprite_load: a texture surface, which a blended sprite is made from (without it,
 // a plain off-screen one).

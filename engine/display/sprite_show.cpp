@@ -125,9 +125,10 @@ void sprite_show_keyed(std::intptr_t number, std::int32_t x, std::int32_t y) {
   const ScreenState& screen = screen_state();
   if (!sprite || !window_state().active || !screen.back_buffer || screen.drawing_off) return;
   const int w = sprite->width, h = sprite->height;
-  if (x >= screen.width || y >= screen.height || x <= -w || y <= -h) return;
-  RECT source{x < 0 ? -x : 0, y < 0 ? -y : 0, x + w > screen.width ? screen.width - x : w,
-              y + h > screen.height ? screen.height - y : h};
+  const int width = window_state().screen_width, height = window_state().screen_height;
+  if (x >= width || y >= height || x <= -w || y <= -h) return;
+  RECT source{x < 0 ? -x : 0, y < 0 ? -y : 0, x + w > width ? width - x : w,
+              y + h > height ? height - y : h};
   screen.back_buffer->BltFast(static_cast<DWORD>(std::max(x, 0)),
                               static_cast<DWORD>(std::max(y, 0)), sprite->surface, &source,
                               DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);

@@ -3,8 +3,8 @@
 #pragma once
 
 // Loads DirectInput (one load per call, also a failing one) and, when no keyboard device
-// exists yet, creates and formats it. 0 on failure. The display library calls it from
-// sprites_init and the game calls it again; the second call only counts its load.
+// exists yet, creates and formats it. 0 on failure. The engine's start calls it within
+// the display's start and again after the mouse's; the second call only counts its load.
 int keyboard_init();
 // Once per frame, before key_down: sets the foreground level on the screen's window and
 // acquires when needed, then reads the key table (while a frame is fed, input_frame.h, only

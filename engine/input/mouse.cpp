@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "display/screen.h"
 #include "input/input_frame.h"
 #include "window/window_private.h"
 #include "platform/dinput.h"
@@ -77,8 +76,8 @@ std::int32_t inside(std::int32_t position, std::int32_t movement, std::int32_t s
 
 // Held inside the screen as the device's moves are, whatever the frame says.
 void fed_take(const InputFrame& frame) {
-  mouse.x = inside(frame.x, 0, screen_width());
-  mouse.y = inside(frame.y, 0, screen_height());
+  mouse.x = inside(frame.x, 0, window_state().screen_width);
+  mouse.y = inside(frame.y, 0, window_state().screen_height);
   mouse.row[row_wheel] = frame.wheel;
   mouse.row[row_left] = frame.buttons & 1;
   mouse.row[row_right] = (frame.buttons >> 1) & 1;
@@ -114,7 +113,7 @@ int mouse_poll() {
     return 1;
   }
   if (!device) return 0;
-  if (!screen_is_active()) {
+  if (!window_state().active) {
     device->Unacquire();  // the device state stays: the next read finds it not acquired
     return 0;
   }
@@ -123,14 +122,14 @@ int mouse_poll() {
   if (read == DI_OK) {
     result = 1;
     for (DWORD i = 0; i < count; ++i) event_apply(events[i]);
-    mouse.x = inside(mouse.x, mouse.dx, screen_width());
-    mouse.y = inside(mouse.y, mouse.dy, screen_height());
+    mouse.x = inside(mouse.x, mouse.dx, window_state().screen_width);
+    mouse.y = inside(mouse.y, mouse.dy, window_state().screen_height);
   } else if (read == DI_BUFFEROVERFLOW) {
     mouse.row[row_left] = mouse.row[row_right] = 0;  // their releases may be among the lost
   } else if (read == DIERR_INPUTLOST || read == DIERR_NOTACQUIRED) {
     // Only a set-up device: acquiring one whose set-up failed would keep the set-up from
     // being tried again (levels cannot change while acquired).
-    if (screen_is_active() && device_state == acquired) device->Acquire();
+    if (window_state().active && device_state == acquired) device->Acquire();
   }
   return result;
 }

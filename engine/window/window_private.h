@@ -12,8 +12,10 @@ class IDirectInput7A;
 
 // Zero at process start.
 struct WindowState {
-  HWND screen_window;            // the window a screen was opened on, null before the first
-  std::int32_t active;           // foreground exclusive display
+  HWND screen_window;         // the window a screen was opened on, null before the first
+  std::int32_t active;        // foreground exclusive display
+  std::int32_t screen_width;  // the open screen's size, nonzero while one is open
+  std::int32_t screen_height;
   std::int32_t backup_taken;     // sprites copied aside since the last activation
   std::int32_t close_requested;  // the window was asked to close; reads as Escape held
   void (*backup_hook)();         // the display's: sprites_backup_all once a screen was opened

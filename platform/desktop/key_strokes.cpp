@@ -15,15 +15,15 @@ bool key_volume_change(int place) {
   }
 }
 
-KeyOutcome KeyHolder::translate(const KeyPress& press) {
-  if (press.place <= 0 || press.place >= static_cast<int>(sent_.size())) return {};
-  unsigned char& sent = sent_[static_cast<std::size_t>(press.place)];
-  if (!press.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
-  if (press.repeat) return {};  // a key table has no repeats
-  if (press.place == DIK_RETURN && press.alt) return {0, KeyCommand::full_screen};
-  if (press.place == DIK_F12) return {0, KeyCommand::screenshot};
-  if (key_volume_change(press.place)) return {};
-  sent = static_cast<unsigned char>(press.code);
+KeyOutcome KeyHolder::translate(const KeyStroke& stroke) {
+  if (stroke.place <= 0 || stroke.place >= static_cast<int>(sent_.size())) return {};
+  unsigned char& sent = sent_[static_cast<std::size_t>(stroke.place)];
+  if (!stroke.down) return {static_cast<int>(std::exchange(sent, 0)), KeyCommand::none};
+  if (stroke.repeat) return {};  // a key table has no repeats
+  if (stroke.place == DIK_RETURN && stroke.alt) return {0, KeyCommand::full_screen};
+  if (stroke.place == DIK_F12) return {0, KeyCommand::screenshot};
+  if (key_volume_change(stroke.place)) return {};
+  sent = static_cast<unsigned char>(stroke.code);
   return {sent, KeyCommand::none};
 }
 

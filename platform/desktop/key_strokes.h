@@ -17,7 +17,7 @@ struct KeyOutcome {
 // `code` what a press sends to the key table (the backend's choice: the letter the layout
 // types on the key, or the place; 0 for nothing; unused by a release), whether it is an
 // auto-repeat and whether Alt was held at that moment.
-struct KeyPress {
+struct KeyStroke {
   int place = 0;
   int code = 0;
   bool down = false;
@@ -36,7 +36,7 @@ class KeyHolder {
  public:
   // A press of a sound key (F2 mute, F3 quieter, F4 louder) changes the master volume at
   // once and reaches no key table.
-  KeyOutcome translate(const KeyPress& press);
+  KeyOutcome translate(const KeyStroke& stroke);
   // Lets go of every held key, returning the codes to release (the window lost the keyboard
   // while they were down, and their releases go elsewhere).
   std::vector<int> release_all();

@@ -1,5 +1,5 @@
-// Kernel files over the operating system's (platform/kernel/system_file_private.h), with the access rights
-// and dispositions of CreateFileA; a file that is emptied and written again is replaced
+// Kernel files over the operating system's (platform/kernel/system_file_private.h), with the access
+// rights and dispositions of CreateFileA; a file that is emptied and written again is replaced
 // atomically.
 #include <atomic>
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 #include "platform/fault.h"
 #include "platform/kernel.h"
-#include "platform/kernel_data.h"
 #include "platform/kernel_files.h"
 #include "platform/kernel/system_file_private.h"
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/desktop/desktop_settings.h"
+
 namespace {
 // SDL falls back on drivers that show nothing (an off-screen buffer, no video at all) when
 // no display can be had; the game would then run unseen. Those are taken only when the
@@ -79,9 +81,7 @@ SdlBackend::SdlBackend() {
 
 void SdlBackend::settings_use(const char* path) {
   settings_path_ = path;
-  settings_ = settings_load(path);
-  fit_ = settings_.whole_scales ? PictureFit::whole : PictureFit::largest;
-  settings_sound_apply(settings_);
+  fit_ = desktop_settings_load(path, settings_);
   if (window_) settings_place();
 }
 

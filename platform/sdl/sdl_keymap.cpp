@@ -159,7 +159,7 @@ int sdl_key_scan_code(int sdl_scancode) {
   return scan_codes()[sdl_scancode];
 }
 
-KeyOutcome KeyTranslator::translate(const KeyStroke& stroke) {
+KeyOutcome KeyTranslator::translate(const SdlKeyEvent& stroke) {
   const int place = sdl_key_scan_code(stroke.scancode);
   const int code = stroke.down ? stroke_code(stroke.scancode, stroke.symbol) : 0;
   return held_.translate({place, code, stroke.down, stroke.repeat, stroke.alt});

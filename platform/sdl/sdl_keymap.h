@@ -9,7 +9,7 @@ int sdl_key_scan_code(int sdl_scancode);
 // One key press or release as SDL reports it: the key's place (an SDL scancode), what the
 // player's layout puts on it (an SDL key symbol: 'a' to 'z' for letters), whether it is an
 // auto-repeat and whether Alt was held at that moment.
-struct KeyStroke {
+struct SdlKeyEvent {
   int scancode = 0;
   int symbol = 0;
   bool down = false;
@@ -22,7 +22,7 @@ struct KeyStroke {
 // each held key went out as (see KeyHolder). Keys without a scan code go nowhere.
 class KeyTranslator {
  public:
-  KeyOutcome translate(const KeyStroke& stroke);
+  KeyOutcome translate(const SdlKeyEvent& stroke);
 
  private:
   KeyHolder held_;

@@ -107,10 +107,7 @@ void WebBackend::pace() {
 }
 
 bool WebBackend::event_poll(Event& out) {
-  if (events_.empty()) return false;
-  out = events_.front();
-  events_.pop_front();
-  return true;
+  return events_.poll(out);
 }
 
 // The browser's turn, with no timer running, until an event handler has queued something;
@@ -120,12 +117,7 @@ void WebBackend::event_wait() {
 }
 
 void WebBackend::event_push(EventKind kind, int code, int dx, int dy) {
-  Event event;
-  event.kind = kind;
-  event.code = code;
-  event.dx = dx;
-  event.dy = dy;
-  events_.push_back(event);
+  events_.push(kind, code, dx, dy);
   zuvo_web_event_signal();
 }
 

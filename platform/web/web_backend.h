@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop/event_queue.h"
 #include "platform/kernel/settings.h"
 
 class WebBackend final : public Backend {
@@ -83,9 +84,8 @@ class WebBackend final : public Backend {
   double schedule_start_ = 0;  // time of blank 0 of the current schedule
   std::uint64_t blank_count_ = 0;
   int frames_unshown_ = 0;  // presents in a row that did not yield to the browser
-  std::deque<Event> events_;
+  EventQueue events_;
   unsigned char key_sent_[256] = {};  // per place-bound key, the code its press sent
-  double rest_x_ = 0, rest_y_ = 0;    // sub-pixel remainders of relative motion
   std::deque<Press> presses_;
   int press_frames_ = 0;              // presented frames since the first press in presses_ began
   int touch_id_ = -1;                 // the steering finger, -1 when none is down

@@ -164,12 +164,7 @@ void WebBackend::pointer_relative(double css_dx, double css_dy) {
 }
 
 void WebBackend::pointer_moved(double dx, double dy) {
-  rest_x_ += dx;
-  rest_y_ += dy;
-  const int whole_x = static_cast<int>(rest_x_), whole_y = static_cast<int>(rest_y_);
-  rest_x_ -= whole_x;
-  rest_y_ -= whole_y;
-  if (whole_x != 0 || whole_y != 0) event_push(EventKind::mouse_move, 0, whole_x, whole_y);
+  if (events_.motion(dx, dy)) zuvo_web_event_signal();
 }
 
 // Without the lock (and for a tap) the game's pointer goes to the place under the system
@@ -182,7 +177,7 @@ void WebBackend::pointer_absolute(double css_x, double css_y) {
   event.y = std::clamp(static_cast<int>(std::floor(css_y / scale)), 0, frame_height_ - 1);
   event.width = frame_width_;  // the screen the mouse keeps the reader's pointer in
   event.height = frame_height_;
-  events_.push_back(event);
+  events_.push(event);
   zuvo_web_event_signal();
 }
 

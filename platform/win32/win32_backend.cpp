@@ -93,7 +93,7 @@ void Win32Backend::window_title(const char* text) {
 void Win32Backend::event_wait() {
   if (!events_.empty()) return;
   if (!window_) {
-    event_push(EventKind::close);
+    events_.push(EventKind::close);
     return;
   }
   MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -119,10 +119,7 @@ bool Win32Backend::event_poll(Event& out) {
     if (GetCursorPos(&cursor) && ScreenToClient(window_, &cursor))
       pointer_place(cursor.x, cursor.y);
   }
-  if (events_.empty()) return false;
-  out = events_.front();
-  events_.pop_front();
-  return true;
+  return events_.poll(out);
 }
 
 // The system pointer is kept to the window and hidden while the game has the mouse and the

@@ -9,11 +9,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop/event_queue.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/key_strokes.h"
 #include "platform/desktop/picture_view.h"
@@ -62,7 +62,6 @@ class Win32Backend final : public Backend, private PresentSteps {
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   // Events (win32_events.cpp).
   bool message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& result);
-  void event_push(EventKind kind, int code = 0, int dx = 0, int dy = 0);
   void key_handle(WPARAM w, LPARAM l, bool down);
   void focus_change(bool gained);
   void raw_input_handle(HRAWINPUT input);
@@ -86,7 +85,7 @@ class Win32Backend final : public Backend, private PresentSteps {
 
   HWND window_ = nullptr;
   HDC window_dc_ = nullptr;
-  std::deque<Event> events_;
+  EventQueue events_;
   std::vector<std::uint32_t> frame_;  // the last presented picture (screenshots, repaints)
   int frame_width_ = 0, frame_height_ = 0;
   // The DIB section the picture is scaled into, the size of the window's client area.
@@ -110,9 +109,8 @@ class Win32Backend final : public Backend, private PresentSteps {
   KeyHolder keys_;
   bool focused_ = false;
   bool captured_ = false;
-  bool place_due_ = false;          // the pointer's place to be sent, the mouse just taken
-  bool mouse_relative_ = false;     // the mouse reports motion, not places (raw input)
-  double rest_x_ = 0, rest_y_ = 0;  // fractions of relative motion carried over
+  bool place_due_ = false;       // the pointer's place to be sent, the mouse just taken
+  bool mouse_relative_ = false;  // the mouse reports motion, not places (raw input)
   bool com_ = false;
   Win32Pads pads_;
   bool pads_due_ = true;  // the pads to be read: a frame was presented since

@@ -18,27 +18,18 @@ LRESULT CALLBACK Win32Backend::window_procedure(HWND window, UINT message, WPARA
   return DefWindowProcW(window, message, w, l);
 }
 
-void Win32Backend::event_push(EventKind kind, int code, int dx, int dy) {
-  Event event;
-  event.kind = kind;
-  event.code = code;
-  event.dx = dx;
-  event.dy = dy;
-  events_.push_back(event);
-}
-
 // True when the message is handled here, with `result` its answer.
 bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
   switch (message) {
     case WM_CLOSE:  // the close button, the taskbar, a window manager
-      event_push(EventKind::close);
+      events_.push(EventKind::close);
       return true;
     case WM_QUERYENDSESSION:  // log-off or shutdown: the game ends as with Escape
-      event_push(EventKind::close);
+      events_.push(EventKind::close);
       result = TRUE;
       return true;
     case WM_ENDSESSION:
-      if (w) event_push(EventKind::close);
+      if (w) events_.push(EventKind::close);
       return true;
     case WM_ACTIVATE: focus_change(LOWORD(w) != WA_INACTIVE); return false;
     case WM_KEYDOWN:
@@ -57,22 +48,22 @@ bool Win32Backend::message_handle(UINT message, WPARAM w, LPARAM l, LRESULT& res
       // A mouse moving the hidden pointer reports its motion through raw input instead.
       if (!(mouse_relative_ && cursor_hidden())) pointer_place(GET_X_LPARAM(l), GET_Y_LPARAM(l));
       return true;
-    case WM_LBUTTONDOWN: event_push(EventKind::mouse_button_down, 0); return true;
-    case WM_LBUTTONUP: event_push(EventKind::mouse_button_up, 0); return true;
-    case WM_RBUTTONDOWN: event_push(EventKind::mouse_button_down, 1); return true;
-    case WM_RBUTTONUP: event_push(EventKind::mouse_button_up, 1); return true;
-    case WM_MBUTTONDOWN: event_push(EventKind::mouse_button_down, 2); return true;
-    case WM_MBUTTONUP: event_push(EventKind::mouse_button_up, 2); return true;
+    case WM_LBUTTONDOWN: events_.push(EventKind::mouse_button_down, 0); return true;
+    case WM_LBUTTONUP: events_.push(EventKind::mouse_button_up, 0); return true;
+    case WM_RBUTTONDOWN: events_.push(EventKind::mouse_button_down, 1); return true;
+    case WM_RBUTTONUP: events_.push(EventKind::mouse_button_up, 1); return true;
+    case WM_MBUTTONDOWN: events_.push(EventKind::mouse_button_down, 2); return true;
+    case WM_MBUTTONUP: events_.push(EventKind::mouse_button_up, 2); return true;
     case WM_XBUTTONDOWN:
     case WM_XBUTTONUP:
       if (GET_XBUTTON_WPARAM(w) == XBUTTON1)
-        event_push(
+        events_.push(
             message == WM_XBUTTONDOWN ? EventKind::mouse_button_down : EventKind::mouse_button_up,
             3);
       result = TRUE;
       return true;
     case WM_MOUSEWHEEL:
-      event_push(EventKind::mouse_wheel, 0, 0, GET_WHEEL_DELTA_WPARAM(w));
+      events_.push(EventKind::mouse_wheel, 0, 0, GET_WHEEL_DELTA_WPARAM(w));
       return true;
     case WM_SETCURSOR:
       if (LOWORD(l) != HTCLIENT || !cursor_hidden()) return false;
@@ -115,7 +106,7 @@ void Win32Backend::key_handle(WPARAM w, LPARAM l, bool down) {
   const bool alt = (l >> 29) & 1;
   const bool repeat = down && ((l >> 30) & 1);
   if (down && alt && place == DIK_F4) {
-    event_push(EventKind::close);
+    events_.push(EventKind::close);
     return;
   }
   const unsigned character = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_CHAR) & 0x7FFFFFFF;
@@ -123,7 +114,7 @@ void Win32Backend::key_handle(WPARAM w, LPARAM l, bool down) {
       keys_.translate({place, win32_key_code(place, virtual_key, character), down, repeat, alt});
   if (outcome.command == KeyCommand::full_screen) full_screen_toggle();
   if (outcome.command == KeyCommand::screenshot) screenshot_save();
-  if (outcome.code != 0) event_push(down ? EventKind::key_down : EventKind::key_up, outcome.code);
+  if (outcome.code != 0) events_.push(down ? EventKind::key_down : EventKind::key_up, outcome.code);
 }
 
 // Keys let go while another window had the keyboard are released here, and the pointer is
@@ -132,8 +123,8 @@ void Win32Backend::focus_change(bool gained) {
   if (gained == focused_) return;
   focused_ = gained;
   if (!gained)
-    for (int code : keys_.release_all()) event_push(EventKind::key_up, code);
-  event_push(gained ? EventKind::focus_gained : EventKind::focus_lost);
+    for (int code : keys_.release_all()) events_.push(EventKind::key_up, code);
+  events_.push(gained ? EventKind::focus_gained : EventKind::focus_lost);
   pointer_clip();
   place_due_ = gained && captured_;
 }
@@ -155,12 +146,8 @@ void Win32Backend::raw_input_handle(HRAWINPUT input) {
 // Fractions carry over.
 void Win32Backend::pointer_relative(LONG dx, LONG dy) {
   if (view_.width <= 0 || view_.height <= 0 || (dx == 0 && dy == 0)) return;
-  rest_x_ += static_cast<double>(dx) * frame_width_ / view_.width;
-  rest_y_ += static_cast<double>(dy) * frame_height_ / view_.height;
-  const int whole_x = static_cast<int>(rest_x_), whole_y = static_cast<int>(rest_y_);
-  rest_x_ -= whole_x;
-  rest_y_ -= whole_y;
-  if (whole_x != 0 || whole_y != 0) event_push(EventKind::mouse_move, 0, whole_x, whole_y);
+  events_.motion(static_cast<double>(dx) * frame_width_ / view_.width,
+                 static_cast<double>(dy) * frame_height_ / view_.height);
 }
 
 // The pointer's place on the picture (client pixels: the process is DPI aware). Motion
@@ -176,7 +163,7 @@ void Win32Backend::pointer_place(int x, int y) {
   event.y = place.y;
   event.width = frame_width_;
   event.height = frame_height_;
-  events_.push_back(event);
+  events_.push(event);
 }
 
 void Win32Backend::pointer_clip() {

@@ -5,6 +5,7 @@
 // settings.
 #include <dwmapi.h>
 
+#include "platform/desktop/desktop_settings.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {
@@ -183,9 +184,7 @@ SettingsArea area_of(const RECT& rect) {
 
 void Win32Backend::settings_use(const char* path) {
   settings_path_ = path;
-  settings_ = settings_load(path);
-  fit_ = settings_.whole_scales ? PictureFit::whole : PictureFit::largest;
-  settings_sound_apply(settings_);
+  fit_ = desktop_settings_load(path, settings_);
   if (window_) settings_place();
 }
 

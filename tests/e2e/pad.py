@@ -7,19 +7,17 @@ Back held for a second then ends the game as Escape does.
 The pad is preloaded into the game (LD_PRELOAD, see virtual_pad.cpp) and set through a
 FIFO; every wait is on what the screen shows, polled with a bound."""
 
-import argparse
 import contextlib
 import math
 import os
-import shutil
 import sys
-import tempfile
 
 import screens
 from assets import asset_files
 from play import check, log
 from session import DOT, Session, data_copy
 from xscreen import WIDTH, wait_for
+from zuvo_e2e import e2e_parser, work_directory
 
 # SDL's controller button and axis numbers.
 BUTTON_A, BUTTON_BACK = 0, 4
@@ -148,33 +146,13 @@ def pad_play(args, looks, workdir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--zuvo", required=True)
-    parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--datagen", required=True,
-                        help="the data generator, which lists the game's files (--list)")
+    parser = e2e_parser(__doc__.splitlines()[0], "")
     parser.add_argument("--virtual-pad", required=True, help="the preloaded pad library")
-    parser.add_argument("--keep", help="work in this directory and keep it")
-    parser.add_argument("--timeout", type=float, default=90,
-                        help="bound in seconds on every single wait")
     args = parser.parse_args()
     args.zuvo = os.path.abspath(args.zuvo)
     args.virtual_pad = os.path.abspath(args.virtual_pad)
-    if args.keep:
-        shutil.rmtree(args.keep, ignore_errors=True)
-        os.makedirs(args.keep)
-    workdir = args.keep or tempfile.mkdtemp(prefix="zuvo-e2e-pad-")
-    looks = screens.Looks(args.data, asset_files(args.datagen))
-    passed = False
-    try:
-        pad_play(args, looks, workdir)
-        passed = True
-        log("passed")
-    finally:
-        if not passed:
-            log(f"failed; pictures and logs are in {workdir}")
-        elif not args.keep:
-            shutil.rmtree(workdir, ignore_errors=True)
+    with work_directory(args.keep, "zuvo-e2e-pad-", "pictures and logs") as workdir:
+        pad_play(args, screens.Looks(args.data, asset_files(args.datagen)), workdir)
     return 0
 
 

@@ -48,6 +48,7 @@ Every wait is on what the screen shows, polled, with a generous bound; nothing s
 fixed time to let the game catch up."""
 
 import argparse
+import contextlib
 import os
 import shlex
 import shutil
@@ -423,42 +424,57 @@ def launched(args, looks, reader, workdir, command, share):
     check(listing() == before, "the installed data is left as it was")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def e2e_parser(description, kept):
+    """The options every end-to-end script takes: the game, its data, the data generator,
+    where to work (`kept`: what stays there) and the bound on every wait."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--zuvo", required=True)
     parser.add_argument("--data", required=True, help="the generated data directory")
     parser.add_argument("--datagen", required=True,
                         help="the data generator, which lists the game's files (--list)")
+    parser.add_argument("--keep", help=f"work in this directory and keep it{kept}")
+    parser.add_argument("--timeout", type=float, default=90,
+                        help="bound in seconds on every single wait")
+    return parser
+
+
+@contextlib.contextmanager
+def work_directory(keep, prefix, left):
+    """The directory to work in: `keep` emptied, or a new scratch one removed once the body
+    passed; a failure says where its `left` (pictures, logs) are."""
+    if keep:
+        shutil.rmtree(keep, ignore_errors=True)
+        os.makedirs(keep)
+    workdir = keep or tempfile.mkdtemp(prefix=prefix)
+    passed = False
+    try:
+        yield workdir
+        passed = True
+        log("passed")
+    finally:
+        if not passed:
+            log(f"failed; {left} are in {workdir}")
+        elif not keep:
+            shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    parser = e2e_parser(__doc__.splitlines()[0], " (pictures, sound)")
     parser.add_argument("--scenario", default="play",
                         choices=("play", "focus", "close", "sigterm", "pointer", "elsewhere",
                                  "installed", "package"))
     parser.add_argument("--cmake", default="cmake", help="for installed: the cmake to install with")
     parser.add_argument("--build", help="for installed: the build directory to install")
     parser.add_argument("--exec", help="for package: the desktop entry's Exec line")
-    parser.add_argument("--keep", help="work in this directory and keep it (pictures, sound)")
-    parser.add_argument("--timeout", type=float, default=90,
-                        help="bound in seconds on every single wait")
     args = parser.parse_args()
     args.zuvo = os.path.abspath(args.zuvo)
-    if args.keep:
-        shutil.rmtree(args.keep, ignore_errors=True)
-        os.makedirs(args.keep)
-    workdir = args.keep or tempfile.mkdtemp(prefix="zuvo-e2e-")
-    args.files = asset_files(args.datagen)
-    looks = screens.Looks(args.data, args.files)
-    passed = False
-    try:
+    with work_directory(args.keep, "zuvo-e2e-", "pictures, sound and logs") as workdir:
+        args.files = asset_files(args.datagen)
+        looks = screens.Looks(args.data, args.files)
         reader = calibrate(args, looks, os.path.join(workdir, "calibration"))
         scenario = {"installed": installed, "package": package, "pointer": pointing,
                     "elsewhere": elsewhere}.get(args.scenario, play_through)
         scenario(args, looks, reader, os.path.join(workdir, args.scenario))
-        passed = True
-        log("passed")
-    finally:
-        if not passed:
-            log(f"failed; pictures, sound and logs are in {workdir}")
-        elif not args.keep:
-            shutil.rmtree(workdir, ignore_errors=True)
     return 0
 
 

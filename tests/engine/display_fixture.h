@@ -26,7 +26,7 @@ class DisplayTest : public RuntimeTest {
     });
     backend_set(&backend);
     RuntimeTest::SetUp();
-    ASSERT_NE(sprites_init(), 0);
+    ASSERT_NE(engine_display_start(), 0);
   }
 
   void TearDown() override {

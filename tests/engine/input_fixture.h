@@ -24,7 +24,7 @@ class InputTest : public RuntimeTest {
   void SetUp() override {
     backend_set(&backend);
     RuntimeTest::SetUp();
-    ASSERT_NE(sprites_init(), 0);
+    ASSERT_NE(engine_display_start(), 0);
     ASSERT_EQ(mouse_init(), 1);
     ASSERT_NE(keyboard_init(), 0);
     ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);

@@ -89,7 +89,7 @@ TEST_F(KeyboardTest, ACloseRequestHoldsEscapeForGoodAlsoWhileAway) {
 }
 
 TEST_F(KeyboardTest, StartUpLeavesThreeLoadsAndTheEndOne) {
-  // The fixture started like the game: sprites_init, mouse_init, keyboard_init.
+  // The fixture started like the game: engine_display_start, mouse_init, keyboard_init.
   mouse_end();
   keyboard_end();
   ASSERT_NE(directinput_object(), nullptr);

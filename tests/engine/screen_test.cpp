@@ -47,7 +47,8 @@ TEST_P(ScreenOpenFailure, TearsDownAndReturnsZero) {
   const ScreenState& screen = screen_state();
   EXPECT_EQ(screen.primary, nullptr);
   EXPECT_EQ(screen.back_buffer, nullptr);
-  EXPECT_EQ(screen.width, 800);  // the size stays recorded until the next screen_close
+  // The size stays recorded until the next screen_close.
+  EXPECT_EQ(window_state().screen_width, 800);
   EXPECT_FALSE(backend.shown());
   EXPECT_FALSE(window_facts(window_handle()).visible);
   EXPECT_EQ(cursor_show_count(), cursor_before);
@@ -76,8 +77,8 @@ TEST(ScreenOpenWithoutWindow, TearsDownAndReturnsZero) {
         backend_set(&backend);
         runtime_start();
         fault_fail_next(FaultKey::user_create_window, 1);
-        const bool failed = sprites_init() == 0 && screen_open(800, 600, 32, "Zuvo") == 0 &&
-                            screen_state().width == 0 && cursor_show_count() == 0 &&
+        const bool failed = engine_display_start() == 0 && screen_open(800, 600, 32, "Zuvo") == 0 &&
+                            window_state().screen_width == 0 && cursor_show_count() == 0 &&
                             !backend.shown();
         std::exit(failed ? 0 : 1);
       },
@@ -241,8 +242,8 @@ TEST_F(ScreenTest, ClearOnAnEightBitScreenWritesTheColourValueAsIndex) {
 
 TEST_F(ScreenTest, SizeAndDepthAreCutToSixteenBits) {
   ASSERT_EQ(screen_open(800 + 65536, 600 + 131072, 32 + 65536, "Zuvo"), 1);
-  EXPECT_EQ(screen_state().width, 800);
-  EXPECT_EQ(screen_state().height, 600);
+  EXPECT_EQ(window_state().screen_width, 800);
+  EXPECT_EQ(window_state().screen_height, 600);
   EXPECT_EQ(screen_state().depth, 32);
   DDSURFACEDESC2 desc{};
   screen_state().primary->GetSurfaceDesc(&desc);
@@ -250,9 +251,9 @@ TEST_F(ScreenTest, SizeAndDepthAreCutToSixteenBits) {
   EXPECT_EQ(desc.dwHeight, 600u);
   // 70000 is 4464 in 16 bits; a negative cut is refused by the mode.
   EXPECT_EQ(screen_open(70000, 600, 32, "Zuvo"), 1);
-  EXPECT_EQ(screen_state().width, 4464);
+  EXPECT_EQ(window_state().screen_width, 4464);
   EXPECT_EQ(screen_open(40000, 600, 32, "Zuvo"), 0);
-  EXPECT_EQ(screen_state().width, 40000 - 65536);
+  EXPECT_EQ(window_state().screen_width, 40000 - 65536);
 }
 
 struct PixelCase {

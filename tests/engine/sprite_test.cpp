@@ -64,7 +64,7 @@ class SpriteTest : public RuntimeTest {
     backend_set(&backend);
     RuntimeTest::SetUp();
     image_decoders_init();
-    ASSERT_NE(sprites_init(), 0);
+    ASSERT_NE(engine_display_start(), 0);
     ASSERT_EQ(screen_open(800, 600, 32, "Zuvo"), 1);
   }
 

@@ -133,7 +133,7 @@ TEST_F(WindowTest, ProcedureTakesCloseSwallowsButtonsAndPaints) {
 }
 
 TEST_F(WindowTest, DirectDrawIsSharedThroughALoadCount) {
-  IDirectDraw7* object = directdraw_object();  // sprites_init took the first use
+  IDirectDraw7* object = directdraw_object();  // engine_display_start took the first use
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(directdraw_load(), object);
   directdraw_unload();

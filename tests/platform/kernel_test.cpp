@@ -19,7 +19,7 @@
 #include "platform/backend.h"
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/kernel/kernel_private.h"
 #include "platform/kernel/system_file_private.h"
 

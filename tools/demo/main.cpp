@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   backend_set(&backend);
   runtime_start();
   drawing_init();
-  sprites_init();
+  engine_display_start();
   mouse_init();
   screen_open(800, 600, 32, "Zuvo demo");
   screen_clear(drift(0));

@@ -22,7 +22,7 @@ struct KeyTable {
   std::array<bool, 256> down{};
   std::vector<KeyCommand> commands;
 
-  void apply(KeyTranslator& keys, const KeyStroke& stroke) {
+  void apply(KeyTranslator& keys, const SdlKeyEvent& stroke) {
     const KeyOutcome outcome = keys.translate(stroke);
     if (outcome.code != 0) down[outcome.code] = stroke.down;
     if (outcome.command != KeyCommand::none) commands.push_back(outcome.command);
@@ -35,19 +35,19 @@ struct KeyTable {
 };
 
 // Keys that type nothing: their symbol is made from the place, as SDL makes it.
-KeyStroke press(SDL_Scancode key, bool alt = false) {
+SdlKeyEvent press(SDL_Scancode key, bool alt = false) {
   return {key, SDL_SCANCODE_TO_KEYCODE(key), true, false, alt};
 }
-KeyStroke repeat(SDL_Scancode key, bool alt = false) {
+SdlKeyEvent repeat(SDL_Scancode key, bool alt = false) {
   return {key, SDL_SCANCODE_TO_KEYCODE(key), true, true, alt};
 }
-KeyStroke release(SDL_Scancode key, bool alt = false) {
+SdlKeyEvent release(SDL_Scancode key, bool alt = false) {
   return {key, SDL_SCANCODE_TO_KEYCODE(key), false, false, alt};
 }
 
 struct StrokeCase {
   const char* name;
-  std::vector<KeyStroke> strokes;
+  std::vector<SdlKeyEvent> strokes;
   std::vector<int> held_after_presses;  // codes down before the releases
   std::vector<KeyCommand> commands;
 };
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyStrokeTest, ReleaseWithoutPressChangesNothing) {
   KeyTranslator keys;
   EXPECT_EQ(keys.translate(release(SDL_SCANCODE_A)).code, 0);
-  EXPECT_EQ(keys.translate(KeyStroke{-1, 0, true, false, false}).code, 0);
-  EXPECT_EQ(keys.translate(KeyStroke{SDL_NUM_SCANCODES, 0, true, false, false}).code, 0);
+  EXPECT_EQ(keys.translate(SdlKeyEvent{-1, 0, true, false, false}).code, 0);
+  EXPECT_EQ(keys.translate(SdlKeyEvent{SDL_NUM_SCANCODES, 0, true, false, false}).code, 0);
 }
 
 // A layout: the symbol on each key, for the keys that differ from the US layout's letters
