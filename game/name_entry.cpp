@@ -34,9 +34,10 @@ void slot_set(int slot, char letter) {
 void letters_take() {
   Run& run = game.run;
   for (const LetterKey& key : letter_keys) {
+    if (!key_down(key.code)) continue;
     const char lower = static_cast<char>(key.letter - 'A' + 'a');
     for (int typed = 0; typed < 3; ++typed) {
-      if (key_down(key.code) && run.letters_typed == typed && game.key_latch == 0) {
+      if (run.letters_typed == typed && game.key_latch == 0) {
         slot_set(typed, typed == 0 ? key.letter : lower);
         run.letters_typed = typed + 1;
         game.key_latch = 1;
