@@ -22,10 +22,11 @@ void slot_set(int slot, char letter) {
 void letters_take() {
   Run& run = game.run;
   for (int letter = 0; letter < 26; ++letter) {
+    if (!key_down(key_letter_codes[letter])) continue;
     const char upper = static_cast<char>('A' + letter);
     const char lower = static_cast<char>('a' + letter);
     for (int typed = 0; typed < 3; ++typed) {
-      if (key_down(key_letter_codes[letter]) && run.letters_typed == typed && game.key_latch == 0) {
+      if (run.letters_typed == typed && game.key_latch == 0) {
         slot_set(typed, typed == 0 ? upper : lower);
         run.letters_typed = typed + 1;
         game.key_latch = 1;
