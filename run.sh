@@ -4,10 +4,26 @@
 # version and serves its page on http://127.0.0.1:8000/ (or the next free port). With
 # --board: builds the board server and starts it on SQLite (build/board/), on
 # http://127.0.0.1:8080/ unless options after --board say otherwise (zuvo-board --help).
+# With --web --board: both, the board serving the web version's page under /play/, where the
+# page finds the board at its own address.
 #
-#   ./run.sh [--web | --board [OPTION VALUE]...]
+#   ./run.sh [--web | --board [OPTION VALUE]... | --web --board [OPTION VALUE]...]
 set -euo pipefail
 cd "$(dirname "$0")"
+
+board_build() {
+  cmake --preset game -DZUVO_BOARD=ON >/dev/null
+  cmake --build build -j"$(nproc)" --target zuvo-board
+}
+
+if [ "${1:-}" = "--web" ] && [ "${2:-}" = "--board" ]; then
+  shift 2
+  setup/setup.sh web board
+  board_build
+  scripts/web_build.sh zuvo_web_page
+  exec build/zuvo-board --data-dir build/board --web-dir "${ZUVO_WEB_BUILD:-build-web}/web" "$@"
+fi
+
 if [ "${1:-}" = "--web" ]; then
   shift
   setup/setup.sh web
@@ -17,8 +33,7 @@ fi
 if [ "${1:-}" = "--board" ]; then
   shift
   setup/setup.sh board
-  cmake --preset game -DZUVO_BOARD=ON >/dev/null
-  cmake --build build -j"$(nproc)" --target zuvo-board
+  board_build
   exec build/zuvo-board --data-dir build/board "$@"
 fi
 

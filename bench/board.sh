@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=build
 seconds=10
 mixed=60
-runs=12
+runs=36
 workers=$(nproc)
 while [ $# -gt 0 ]; do
   case "$1" in

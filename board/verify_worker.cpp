@@ -41,7 +41,8 @@ bool outcome_read(const std::string& report, Verdict& verdict) {
 }
 
 // In the forked child: the limits, the verification, its line into `out`; never returns.
-[[noreturn]] void child_verify(const RunBytes& bytes, const VerifyLimits& limits, int out) {
+[[noreturn]] void child_verify(const RunBytes& bytes, const VerifyLimits& limits,
+                               std::uint64_t data_sum, int out) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The worker's own pipes are not the child's to touch: its verdict goes only to `out`.
   const int null = open("/dev/null", O_RDWR);
@@ -49,20 +50,20 @@ bool outcome_read(const std::string& report, Verdict& verdict) {
   dup2(null, 1);
   const rlimit cpu{limits.cpu_seconds, limits.cpu_seconds + 1};
   setrlimit(RLIMIT_CPU, &cpu);
-  const std::string line = verdict_line(verify_run(bytes, limits));
+  const std::string line = verdict_line(verify_run(bytes, limits, data_sum));
   fd_write_all(out, line.data(), line.size());
   _exit(0);
 }
 
 // One run in a forked child; a child that dies or says nothing gives `too_slow` (out of CPU
 // time) or `crashed`.
-Verdict worker_verify(const RunBytes& bytes, const VerifyLimits& limits) {
+Verdict worker_verify(const RunBytes& bytes, const VerifyLimits& limits, std::uint64_t data_sum) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return verdict_of(VerdictKind::crashed);
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_ends[0]);
-    child_verify(bytes, limits, pipe_ends[1]);
+    child_verify(bytes, limits, data_sum, pipe_ends[1]);
   }
   close(pipe_ends[1]);
   std::string line;
@@ -80,19 +81,16 @@ Verdict worker_verify(const RunBytes& bytes, const VerifyLimits& limits) {
 
 }  // namespace
 
-Verdict verify_run(const RunBytes& bytes, const VerifyLimits& limits) {
+Verdict verify_run(const RunBytes& bytes, const VerifyLimits& limits, std::uint64_t data_sum) {
   if (bytes.size() > limits.max_bytes) return verdict_of(VerdictKind::too_long);
   RunData run;
   const RunFileError error = run_file_decode(bytes, run);
   if (error != RunFileError::none) return verdict_of(file_refusal(error));
   if (run.game_version != ZUVO_VERSION) return verdict_of(VerdictKind::other_version);
   if (run.footer.frames > limits.max_frames) return verdict_of(VerdictKind::too_long);
-  if (run.data_sum != run_data_sum()) return verdict_of(VerdictKind::other_data);
-  HeadlessBackend backend;
-  backend_set(&backend);
+  if (run.data_sum != data_sum) return verdict_of(VerdictKind::other_data);
   std::string report;
-  const int result = run_verify(bytes, report);
-  backend_set(nullptr);
+  const int result = run_verify_started(run, report);
   Verdict verdict;
   verdict.frames = run.footer.frames;
   if (result == run_unreadable) return verdict_of(VerdictKind::damaged);
@@ -109,6 +107,12 @@ int verify_worker_main(const std::filesystem::path& data, const VerifyLimits& li
   }
   const rlimit memory{limits.memory_bytes, limits.memory_bytes};
   setrlimit(RLIMIT_AS, &memory);
+  // Started once: every run is played in a child forked from here, on a copy of the game
+  // as it stands after its start-up, whatever the runs before it did.
+  HeadlessBackend backend;
+  backend_set(&backend);
+  run_verify_startup();
+  const std::uint64_t data_sum = run_data_sum();
   std::uint8_t size_bytes[4];
   while (fd_read_all(0, size_bytes, sizeof size_bytes)) {
     const std::uint32_t size = size_bytes[0] | size_bytes[1] << 8 | size_bytes[2] << 16 |
@@ -116,7 +120,7 @@ int verify_worker_main(const std::filesystem::path& data, const VerifyLimits& li
     if (size > limits.max_bytes) return 2;  // the server never sends one: out of step
     RunBytes bytes(size);
     if (!fd_read_all(0, bytes.data(), size)) return 2;
-    const std::string line = verdict_line(worker_verify(bytes, limits));
+    const std::string line = verdict_line(worker_verify(bytes, limits, data_sum));
     if (!fd_write_all(1, line.data(), line.size())) return 2;
   }
   return 0;

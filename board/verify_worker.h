@@ -1,7 +1,8 @@
 // The worker side of verification. The game keeps global state, so runs are verified in
 // processes of their own: the server starts long-lived workers (`zuvo-board --worker`), each
-// verifying one run at a time, and each run is played in a child forked for it, so that no
-// run sees what an earlier one left behind and a hostile file can only take its child down.
+// starting the game once and verifying one run at a time, each run in a child forked for it
+// from the started worker, so that every run starts from the same started game, none sees
+// what an earlier one left behind, and a hostile file can only take its child down.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -16,13 +17,14 @@ struct VerifyLimits {
   std::uint64_t memory_bytes = 768ull << 20;    // a worker's address space
 };
 
-// Verifies `bytes` with the same code as `zuvo --verify`, on the headless backend, with the
-// game's data in the current directory; refuses before playing what the server does not take
-// (another game version, other pictures, too many frames). Changes the game's global state:
-// called in a process of its own.
-Verdict verify_run(const RunBytes& bytes, const VerifyLimits& limits);
+// Verifies `bytes` with the same code as `zuvo --verify` on the game run_verify_startup
+// started (replay.h), whose pictures sum to `data_sum`; refuses before playing what the
+// server does not take (another game version, other pictures, too many frames). Leaves the
+// game at the run's end: called in a child forked from the started worker.
+Verdict verify_run(const RunBytes& bytes, const VerifyLimits& limits, std::uint64_t data_sum);
 
-// The worker's loop, with the data in `data`: reads runs from standard input (a 32-bit
-// little-endian size, then the bytes), verifies each in a forked child under `limits` and
-// writes its verdict line to standard output, until standard input ends. Returns the exit code.
+// The worker's loop, with the data in `data`: starts the game, then reads runs from standard
+// input (a 32-bit little-endian size, then the bytes), verifies each in a forked child under
+// `limits` and writes its verdict line to standard output, until standard input ends.
+// Returns the exit code.
 int verify_worker_main(const std::filesystem::path& data, const VerifyLimits& limits);

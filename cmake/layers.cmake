@@ -1,10 +1,14 @@
 # Checks that keep the libraries a stack:
 # - zuvo_layers_check, called at the end of the configuration: the link graph among this
-#   project's libraries must have no cycle, and the game's include path (its own directories
+#   project's libraries must have no cycle, the game's include path (its own directories
 #   and those its libraries hand on) must not reach the source root, from where
-#   "platform/..." would resolve;
+#   "platform/..." would resolve, and no platform source may include an engine header
+#   (platform_includes.cmake);
 # - the test layer_game_cannot_include_platform compiles a probe with the game's include path
-#   that includes a platform header, and passes only when the compiler cannot find it.
+#   that includes a platform header, and passes only when the compiler cannot find it;
+#   layer_platform_cannot_include_engine runs the include check on a probe platform folder
+#   whose one file includes an engine header, and passes only when the check refuses it.
+include(${CMAKE_CURRENT_LIST_DIR}/platform_includes.cmake)
 
 # Names of this project's library targets in `directory` and below.
 function(zuvo_library_targets directory out)
@@ -78,6 +82,7 @@ function(zuvo_cycle_walk target path)
 endfunction()
 
 function(zuvo_layers_check)
+  zuvo_platform_includes_check(${CMAKE_SOURCE_DIR}/platform)
   zuvo_library_targets(${CMAKE_SOURCE_DIR} libraries)
   set_property(GLOBAL PROPERTY zuvo_cycle_done)
   foreach(library ${libraries})
@@ -122,4 +127,9 @@ function(zuvo_layer_probes)
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_probe_game_platform)
   set_tests_properties(layer_game_cannot_include_platform PROPERTIES
                        PASS_REGULAR_EXPRESSION "platform/kernel\\.h: No such file")
+  add_test(NAME layer_platform_cannot_include_engine
+           COMMAND ${CMAKE_COMMAND} -DZUVO_PLATFORM_DIR=${CMAKE_SOURCE_DIR}/tests/platform/probe
+                   -P ${CMAKE_SOURCE_DIR}/cmake/platform_includes.cmake)
+  set_tests_properties(layer_platform_cannot_include_engine PROPERTIES
+                       PASS_REGULAR_EXPRESSION "includes[ \n]+an[ \n]+engine[ \n]+header")
 endfunction()

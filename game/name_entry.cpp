@@ -4,6 +4,7 @@
 
 #include "display/drawing.h"
 #include "key_codes.h"
+#include "key_letters.h"
 #include "input/keyboard.h"
 #include "core/colour.h"
 #include "core/text.h"
@@ -13,19 +14,6 @@
 
 namespace {
 
-struct LetterKey {
-  char letter;  // upper case
-  int code;
-};
-
-// Y and Z as on a German keyboard: Y is the key on the US keyboard's Z, Z the one on its Y.
-constexpr LetterKey letter_keys[26] = {
-    {'A', DIK_A}, {'B', DIK_B}, {'C', DIK_C}, {'D', DIK_D}, {'E', DIK_E}, {'F', DIK_F},
-    {'G', DIK_G}, {'H', DIK_H}, {'I', DIK_I}, {'J', DIK_J}, {'K', DIK_K}, {'L', DIK_L},
-    {'M', DIK_M}, {'N', DIK_N}, {'O', DIK_O}, {'P', DIK_P}, {'Q', DIK_Q}, {'R', DIK_R},
-    {'S', DIK_S}, {'T', DIK_T}, {'U', DIK_U}, {'V', DIK_V}, {'W', DIK_W}, {'X', DIK_X},
-    {'Y', DIK_Z}, {'Z', DIK_Y}};
-
 void slot_set(int slot, char letter) {
   const char text[2] = {letter, 0};
   string_set(&game.name_letters[slot], text);
@@ -33,11 +21,13 @@ void slot_set(int slot, char letter) {
 
 void letters_take() {
   Run& run = game.run;
-  for (const LetterKey& key : letter_keys) {
-    const char lower = static_cast<char>(key.letter - 'A' + 'a');
+  for (int letter = 0; letter < 26; ++letter) {
+    if (!key_down(key_letter_codes[letter])) continue;
+    const char upper = static_cast<char>('A' + letter);
+    const char lower = static_cast<char>('a' + letter);
     for (int typed = 0; typed < 3; ++typed) {
-      if (key_down(key.code) && run.letters_typed == typed && game.key_latch == 0) {
-        slot_set(typed, typed == 0 ? key.letter : lower);
+      if (run.letters_typed == typed && game.key_latch == 0) {
+        slot_set(typed, typed == 0 ? upper : lower);
         run.letters_typed = typed + 1;
         game.key_latch = 1;
       }

@@ -45,12 +45,17 @@ void segment_draw(const TrailPoint& from, const TrailPoint& to) {
 
 void trail_cursor_frame() {
   points_ease();
-  const TrailPoint* points = game.trail.points;
-  draw_begin(screen_canvas());
-  draw_colour(rgb(0, 100, 200));
-  segment_draw_from_pointer(points[8]);
-  for (int k = 8; k > 1; --k) segment_draw(points[k], points[k - 1]);
-  draw_colour(rgb(0, 100, 175));
-  draw_circle(mouse_x(), mouse_y(), 5);
+  DrawTarget* canvas = screen_canvas();
+  draw_begin(canvas);
+  // Without a canvas (nothing drawn: a run verified) every line would be worked out for
+  // nothing, which is a good part of a verified frame.
+  if (canvas) {
+    const TrailPoint* points = game.trail.points;
+    draw_colour(rgb(0, 100, 200));
+    segment_draw_from_pointer(points[8]);
+    for (int k = 8; k > 1; --k) segment_draw(points[k], points[k - 1]);
+    draw_colour(rgb(0, 100, 175));
+    draw_circle(mouse_x(), mouse_y(), 5);
+  }
   draw_end();
 }

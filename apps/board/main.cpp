@@ -93,6 +93,10 @@ int serve(BoardOptions& options) {
   }
   std::printf("zuvo-board: serving http://%s:%d/ (%s, %d workers)\n", options.listen.c_str(),
               server.port(), db.postgres() ? "PostgreSQL" : options.database.c_str(), pool.size());
+  if (!options.web_dir.empty()) {
+    std::printf("zuvo-board: the game's page, with the board: http://%s:%d/play/\n",
+                options.listen.c_str(), server.port());
+  }
   std::fflush(stdout);
   std::thread stopper([&] {
     int signal_number;

@@ -53,10 +53,14 @@ void device_forget() {
 
 int fed_key_down(const InputFrame& frame, int code) {
   if (code == -1) {
-    for (int key = 0; key < key_count - 1; ++key) {
-      if (input_key(frame, key)) return 1;
-    }
-    return 0;
+    // A byte at a time, as verifying a run asks this several times a frame; code 255, the
+    // last byte's top bit, is never looked at.
+    static_assert(sizeof frame.keys * 8 == key_count);
+    const std::uint8_t* last = frame.keys + sizeof frame.keys - 1;
+    return std::any_of(frame.keys, last, [](std::uint8_t keys) { return keys != 0; }) ||
+                   (*last & 0x7F) != 0
+               ? 1
+               : 0;
   }
   if (code < 0 || code >= key_count) return 0;
   return input_key(frame, code) ? key_held : 0;

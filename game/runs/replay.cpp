@@ -41,7 +41,30 @@ std::string outcome_text(const RunOutcome& outcome) {
   return text;
 }
 
-// The file read, the game started and the start state loaded, `hook` plays it; ends the game.
+std::uint64_t started_data_sum;  // the sum of the pictures the game was started with
+
+void started(bool drawing) {
+  game_startup();
+  screen_drawing_set(drawing ? 1 : 0);
+  started_data_sum = run_data_sum();
+}
+
+// `hook` plays the decoded run on the started game: the report and the exit code.
+int run_report(const RunData& run, RunFrameHook hook, std::string& report) {
+  if (run.data_sum != started_data_sum) {
+    report += "warning: recorded with other pictures than these; it may play differently\n";
+  }
+  RunOutcome outcome;
+  if (!run_play(run, hook, outcome)) {
+    report += run_file_error_text(RunFileError::damaged) + "\n";
+    return run_unreadable;
+  }
+  report += outcome_text(outcome);
+  const bool stopped = outcome.frames < run.footer.frames && outcome.differs_at < 0;
+  return outcome.differs_at < 0 || stopped ? run_matches : run_differs;
+}
+
+// The file read, the game started and `hook` playing the run; ends the game.
 int run_file_play(const RunBytes& bytes, bool drawing, RunFrameHook hook, std::string& report) {
   RunData run;
   const RunFileError error = run_file_decode(bytes, run);
@@ -49,21 +72,10 @@ int run_file_play(const RunBytes& bytes, bool drawing, RunFrameHook hook, std::s
     report = run_file_error_text(error) + "\n";
     return run_unreadable;
   }
-  game_startup();
-  screen_drawing_set(drawing ? 1 : 0);
-  if (run.data_sum != run_data_sum()) {
-    report += "warning: recorded with other pictures than these; it may play differently\n";
-  }
-  RunOutcome outcome;
-  const bool played = run_play(run, hook, outcome);
+  started(drawing);
+  const int result = run_report(run, hook, report);
   game_shutdown();
-  if (!played) {
-    report += run_file_error_text(RunFileError::damaged) + "\n";
-    return run_unreadable;
-  }
-  report += outcome_text(outcome);
-  const bool stopped = outcome.frames < run.footer.frames && outcome.differs_at < 0;
-  return outcome.differs_at < 0 || stopped ? run_matches : run_differs;
+  return result;
 }
 
 struct Watch {
@@ -112,6 +124,12 @@ bool run_play(const RunData& run, RunFrameHook before, RunOutcome& outcome) {
 
 int run_verify(const RunBytes& bytes, std::string& report) {
   return run_file_play(bytes, false, nullptr, report);
+}
+
+void run_verify_startup() { started(false); }
+
+int run_verify_started(const RunData& run, std::string& report) {
+  return run_report(run, nullptr, report);
 }
 
 int run_watch(const RunBytes& bytes, void (*fast)(bool held), std::string& report) {

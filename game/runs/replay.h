@@ -33,6 +33,15 @@ inline constexpr int run_unreadable = 2;
 // print (a warning for other pictures, then score, floor and round, or why the file is
 // refused, or where the play differs). Returns one of the exit codes above.
 int run_verify(const RunBytes& bytes, std::string& report);
+
+// Verifying many runs on one start-up, as a server does: run_verify_startup starts the game
+// for verifying (the backend set, the data in the current directory, nothing drawn) and
+// run_verify_started then verifies one decoded run on it, with run_verify's report and exit
+// code. A run leaves the game at its end, not at the start-up: each run is verified on a
+// copy of the started process (a child forked after run_verify_startup).
+void run_verify_startup();
+int run_verify_started(const RunData& run, std::string& report);
+
 // Watches a run in the window at game speed: `fast` is told before the first frame whether
 // the fast-forward key (Space) is held, then whenever that changes; Escape or closing the
 // window stops. Exit codes as for

@@ -1,10 +1,11 @@
 // The operating system's files on POSIX descriptors (Linux, and the browser's file system).
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -37,7 +38,8 @@ int access_flags(bool read, bool write) {
   return write ? O_WRONLY : O_RDONLY;
 }
 
-// The temporaries of this process's replacements still being written.
+// The temporaries this process is writing. Its own lock does not keep them from a sweep where
+// locks are not kept apart by open file (the browser's file system takes every lock).
 std::mutex temporaries_lock;
 std::unordered_set<std::string>& temporaries_open() {
   static std::unordered_set<std::string> names;
@@ -55,6 +57,38 @@ void temporary_track(const std::string& temporary, bool open) {
     temporaries_open().insert(temporary);
   else
     temporaries_open().erase(temporary);
+}
+
+// Flushes with a count the tests can read.
+std::atomic<std::uint64_t> file_syncs{0};
+std::atomic<std::uint64_t> directory_syncs{0};
+bool counted_sync(int fd, std::atomic<std::uint64_t>& count) {
+  count.fetch_add(1);
+  return ::fsync(fd) == 0;
+}
+
+constexpr std::size_t temporary_mark_digits = 16;
+
+// 16 hex digits from the system's random source: no other process, whatever its number or
+// namespace, picks the same. Empty when the source fails.
+std::string temporary_mark() {
+  unsigned char bytes[temporary_mark_digits / 2];
+  if (::getentropy(bytes, sizeof bytes) != 0) return {};
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string mark;
+  for (const unsigned char byte : bytes) {
+    mark += hex[byte >> 4];
+    mark += hex[byte & 15];
+  }
+  return mark;
+}
+
+// `path` names the file `fd` has open (not one a sweep removed, nor one put in its place).
+bool still_named(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // The part of `path` up to its last slash included; empty for a name alone.
@@ -77,19 +111,24 @@ std::string link_end(const char* name) {
   return end;
 }
 
-// A save killed between opening its replacement and the rename leaves `<name>.new-PID-N`
-// behind. One whose process is gone (or is this process, which does not have it open: an
-// earlier process with the same number, as every page on the web has) is dropped.
-bool temporary_stale(const std::string& path, const std::string& prefix, const char* name) {
+// Whether `name` is `prefix` followed by a temporary's mark.
+bool temporary_named(const std::string& prefix, const char* name) {
   if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
-  char* rest = nullptr;
-  const long pid = std::strtol(name + prefix.size(), &rest, 10);
-  if (rest == name + prefix.size() || *rest != '-' || pid <= 0) return false;
-  const char* attempt = rest + 1;
-  std::strtol(attempt, &rest, 10);
-  if (rest == attempt || *rest != '\0') return false;
-  if (pid == ::getpid()) return !temporary_in_use(path);
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  const char* mark = name + prefix.size();
+  return std::strlen(mark) == temporary_mark_digits &&
+         std::strspn(mark, "0123456789abcdef") == temporary_mark_digits;
+}
+
+// A save killed between opening its replacement and the rename leaves `<name>.new-<mark>`
+// behind. Its writer held a lock on it until then, so one whose lock can be taken is left
+// over (and one this process is writing is not, whatever the locks say); it is removed
+// under the lock, unless it is no longer the file of that name.
+void temporary_drop_if_left(const std::string& path) {
+  if (temporary_in_use(path)) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, path)) ::unlink(path.c_str());
+  ::close(fd);
 }
 
 void temporaries_sweep(const std::string& target) {
@@ -98,8 +137,7 @@ void temporaries_sweep(const std::string& target) {
   DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
   if (!listing) return;
   while (const dirent* entry = ::readdir(listing)) {
-    const std::string path = directory + entry->d_name;
-    if (temporary_stale(path, prefix, entry->d_name)) ::unlink(path.c_str());
+    if (temporary_named(prefix, entry->d_name)) temporary_drop_if_left(directory + entry->d_name);
   }
   ::closedir(listing);
 }
@@ -111,7 +149,7 @@ void directory_sync(const std::string& target) {
   const int fd =
       ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  counted_sync(fd, directory_syncs);
   ::close(fd);
 }
 
@@ -124,7 +162,31 @@ SystemFile* regular_or_close(SystemFile* file) {
   delete file;
   return nullptr;
 }
+// A new temporary beside `target`, locked for as long as it is being written (`mode` its
+// rights when not 0). The lock is taken after the file is made: a sweep that removed it in
+// between leaves the name to another, and the next mark is tried.
+SystemFile* temporary_open(const std::string& target, mode_t mode) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string mark = temporary_mark();
+    if (mark.empty()) return nullptr;
+    std::string temporary = target + ".new-" + mark;
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(fd, temporary)) {
+      ::close(fd);
+      continue;
+    }
+    if (mode) ::fchmod(fd, mode);
+    SystemFile* file = regular_or_close(new SystemFile{fd, target, temporary});
+    if (file) temporary_track(temporary, true);
+    return file;
+  }
+  return nullptr;
+}
 }  // namespace
+
+SystemFileSyncs system_file_syncs() { return {file_syncs.load(), directory_syncs.load()}; }
 
 SystemFile* system_file_open(const char* path, SystemOpen how, bool read, bool write) {
   const int fd = ::open(path, open_flags(how) | access_flags(read, write) | O_CLOEXEC, 0666);
@@ -142,19 +204,7 @@ SystemFile* system_file_open_replacement(const char* path, bool must_exist, bool
   char resolved[PATH_MAX];
   const std::string target = exists && ::realpath(path, resolved) ? resolved : link_end(path);
   temporaries_sweep(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary =
-        target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      if (exists) ::fchmod(fd, old.st_mode & 07777);
-      SystemFile* file = regular_or_close(new SystemFile{fd, target, temporary});
-      if (file) temporary_track(temporary, true);
-      return file;
-    }
-    if (errno != EEXIST) break;
-  }
-  return nullptr;
+  return temporary_open(target, exists ? old.st_mode & 07777 : 0);
 }
 
 std::int64_t system_file_read(SystemFile* file, void* buffer, std::uint32_t bytes) {
@@ -199,14 +249,14 @@ bool system_file_close(SystemFile* file, bool keep) {
   if (file->temporary.empty()) {
     ::close(file->fd);
   } else {
-    const bool written = keep && ::fsync(file->fd) == 0;
-    const bool closed = ::close(file->fd) == 0;
-    done = written && closed && ::rename(file->temporary.c_str(), file->target.c_str()) == 0;
-    if (done)
-      directory_sync(file->target);
-    else
-      ::unlink(file->temporary.c_str());
+    // The lock is held until the temporary has its target's name, or is gone. The bytes are
+    // on the disk once the flush succeeds, so the close cannot lose them.
+    const bool written = keep && counted_sync(file->fd, file_syncs);
+    done = written && ::rename(file->temporary.c_str(), file->target.c_str()) == 0;
+    if (!done) ::unlink(file->temporary.c_str());
     temporary_track(file->temporary, false);
+    ::close(file->fd);
+    if (done) directory_sync(file->target);
   }
   delete file;
   return done;

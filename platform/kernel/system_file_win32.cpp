@@ -3,6 +3,7 @@
 // replacements flushed and then moved over their target with write-through.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/kernel/system_file_private.h"
@@ -70,6 +71,13 @@ std::wstring existing_target(const std::wstring& path, DWORD rights, bool& missi
   if (!regular || length == 0 || length >= final_path.size()) return {};
   final_path.resize(length);
   return final_path;
+}
+// Flushes with a count the tests can read: `done` passed on.
+std::atomic<std::uint64_t> file_syncs{0};
+std::atomic<std::uint64_t> directory_syncs{0};
+bool counted(BOOL done, std::atomic<std::uint64_t>& count) {
+  count.fetch_add(1);
+  return done != 0;
 }
 }  // namespace
 
@@ -143,16 +151,20 @@ std::int64_t system_file_size(SystemFile* file) {
   return GetFileSizeEx(file->handle, &size) ? size.QuadPart : -1;
 }
 
+SystemFileSyncs system_file_syncs() { return {file_syncs.load(), directory_syncs.load()}; }
+
 bool system_file_close(SystemFile* file, bool keep) {
   bool done = true;
   if (file->temporary.empty()) {
     CloseHandle(file->handle);
   } else {
-    const bool written = keep && FlushFileBuffers(file->handle);
+    const bool written = keep && counted(FlushFileBuffers(file->handle), file_syncs);
     const bool closed = CloseHandle(file->handle);
+    // Written through, the move is on the disk when it returns: the directory's flush.
     done = written && closed &&
-           MoveFileExW(file->temporary.c_str(), file->target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+           counted(MoveFileExW(file->temporary.c_str(), file->target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+                   directory_syncs);
     if (!done) DeleteFileW(file->temporary.c_str());
   }
   delete file;

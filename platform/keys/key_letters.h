@@ -1,5 +1,6 @@
-// The keyboard scan codes the game reads as the letters a to z, for the backends that send a
-// key by the letter it types in the player's layout.
+// The keyboard scan codes the game reads as the letters a to z: the one table the game's name
+// entry reads and the backends that send a key by the letter it types in the player's layout
+// write.
 #pragma once
 #include "key_codes.h"
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "apps/common/data_place.h"
 #include "game/assets.h"
@@ -63,7 +64,6 @@ struct FindCase {
   const char* name;
   const char* working;     // relative to the root
   const char* data;        // holds every picture and sound; null: no such place
-  const char* missing;     // the one file left out of `data`; null: none
   const char* stray;       // one more file, relative to the root; null: none
   const char* executable;  // relative to the root
   const char* found;       // relative to the root; null: nothing found
@@ -76,7 +76,6 @@ class DataPlaceFind : public DataPlaceTest, public ::testing::WithParamInterface
 TEST_P(DataPlaceFind, LooksInTheWorkingDirectoryBesideTheExecutableAndWhereItIsInstalled) {
   const FindCase& c = GetParam();
   if (c.data) put_data(c.data);
-  if (c.missing) fs::remove(root_ / c.data / c.missing);
   if (c.stray) put(c.stray);
   const fs::path working = root_ / c.working;
   const DataPlace place = data_place_find(working, root_ / c.executable);
@@ -88,24 +87,35 @@ TEST_P(DataPlaceFind, LooksInTheWorkingDirectoryBesideTheExecutableAndWhereItIsI
 
 INSTANTIATE_TEST_SUITE_P(
     Places, DataPlaceFind,
-    ::testing::Values(FindCase{"working_directory", "work", "work", nullptr, nullptr, "build/zuvo",
-                               "work", false, 1},
-                      FindCase{"build_beside", "empty", "build/data", nullptr, nullptr,
-                               "build/zuvo", "build/data", false, 2},
-                      FindCase{"installed", "empty", "usr/share/games/zuvo", nullptr, nullptr,
-                               "usr/lib/games/zuvo/zuvo", "usr/share/games/zuvo", true, 3},
-                      FindCase{"a_stray_picture_is_not_the_data", "work", "usr/share/games/zuvo",
-                               nullptr, "work/mouse.bmp", "usr/lib/games/zuvo/zuvo",
-                               "usr/share/games/zuvo", true, 3},
-                      FindCase{"a_sound_alone_is_not_the_data", "empty", nullptr, nullptr,
-                               "build/data/musik.wav", "build/zuvo", nullptr, false, 2},
-                      FindCase{"one_picture_short_is_not_the_data", "empty", "build/data",
-                               "lava2.bmp", nullptr, "build/zuvo", nullptr, false, 2},
-                      FindCase{"one_sound_short_is_not_the_data", "empty", "build/data", "tot.wav",
-                               nullptr, "build/zuvo", nullptr, false, 2},
-                      FindCase{"nowhere", "empty", "elsewhere", nullptr, nullptr,
-                               "usr/lib/games/zuvo/zuvo", nullptr, false, 3}),
+    ::testing::Values(
+        FindCase{"working_directory", "work", "work", nullptr, "build/zuvo", "work", false, 1},
+        FindCase{"build_beside", "empty", "build/data", nullptr, "build/zuvo", "build/data", false,
+                 2},
+        FindCase{"installed", "empty", "usr/share/games/zuvo", nullptr, "usr/lib/games/zuvo/zuvo",
+                 "usr/share/games/zuvo", true, 3},
+        FindCase{"a_stray_picture_is_not_the_data", "work", "usr/share/games/zuvo",
+                 "work/mouse.bmp", "usr/lib/games/zuvo/zuvo", "usr/share/games/zuvo", true, 3},
+        FindCase{"a_sound_alone_is_not_the_data", "empty", nullptr, "build/data/musik.wav",
+                 "build/zuvo", nullptr, false, 2},
+        FindCase{"nowhere", "empty", "elsewhere", nullptr, "usr/lib/games/zuvo/zuvo", nullptr,
+                 false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every picture and sound counts, wherever it stands in the list: the data with any one of
+// them left out is no data.
+TEST_F(DataPlaceTest, DataShortOfAnyOneAssetIsNotTheData) {
+  put_data("build/data");
+  std::vector<std::string> files;
+  for (const PictureAsset& picture : game_pictures) files.emplace_back(picture.file);
+  for (const SoundAsset& sound : game_sounds) files.emplace_back(sound.file);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    fs::remove(root_ / "build/data" / file);
+    EXPECT_EQ(data_place_find(root_ / "empty", root_ / "build/zuvo").found, fs::path{});
+    put("build/data/" + file);
+  }
+  EXPECT_EQ(data_place_find(root_ / "empty", root_ / "build/zuvo").found, root_ / "build/data");
+}
 
 TEST_F(DataPlaceTest, PlayerDirectoryLinksTheInstalledDataAndKeepsTheRecords) {
   const fs::path installed = root_ / "share/games/zuvo";

@@ -21,6 +21,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel_data.h"
 #include "platform/kernel/kernel_private.h"
+#include "platform/kernel/system_file_private.h"
 
 namespace {
 
@@ -199,9 +200,10 @@ TEST_F(KernelTest, FileRefusesDirectoriesStaleHandlesAndInjectedFaults) {
 }
 
 // Replacing a record: whoever reads the name meanwhile (through a handle opened before or
-// by name) sees the old bytes until the close, then the new ones; a failed write leaves the
-// old bytes; no temporary file stays. (A handle still open on the old file at the close
-// stops the rename on Windows, so the reader closes first.)
+// by name) sees the old bytes until the close, then the new ones, flushed to the disk before
+// the rename and the rename after it; a failed write leaves the old bytes and flushes
+// nothing; no temporary file stays. (A handle still open on the old file at the close stops
+// the rename on Windows, so the reader closes first.)
 TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
   write_file("f", "old!");
   HANDLE reader = CreateFileA(path("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -217,14 +219,20 @@ TEST_F(KernelTest, ReplacementShowsOldBytesUntilCloseAndLeavesNoTemporary) {
   EXPECT_TRUE(ReadFile(reader, old, 7, &moved, nullptr));
   EXPECT_STREQ(old, "old!");
   EXPECT_TRUE(CloseHandle(reader));
+  const SystemFileSyncs before = system_file_syncs();
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(read_file("f"), "new bytes");
+  const SystemFileSyncs after = system_file_syncs();
+  EXPECT_EQ(after.files, before.files + 1);
+  EXPECT_EQ(after.directories, before.directories + 1);
 
   file = CreateFileA(path("f").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
   fault_fail_next(FaultKey::kernel_write_file, 1);
   EXPECT_FALSE(WriteFile(file, "lost", 4, &moved, nullptr));
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_EQ(read_file("f"), "new bytes");
+  EXPECT_EQ(system_file_syncs().files, after.files);
+  EXPECT_EQ(system_file_syncs().directories, after.directories);
   EXPECT_EQ(names(), std::set<std::string>{"f"});
 }
 
@@ -285,7 +293,8 @@ TEST_F(KernelTest, PicturesAndSoundsAreReadFromTheDataFolderWhenOneIsSet) {
   for (const std::string& folder : {std::string(), path("data")}) {
     kernel_data_folder_set(folder.c_str());
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (folder.empty() ? " without" : " with") + " a data folder");
+      SCOPED_TRACE(std::string(c.name) + (folder.empty() ? " without" : " with") +
+                   " a data folder");
       EXPECT_EQ(opened(c.name, c.access, c.disposition), folder.empty() ? "play" : c.found);
     }
   }
@@ -329,29 +338,60 @@ TEST_F(KernelTest, ReplacingADanglingLinkWritesThroughItAsAPlainWriteWould) {
   EXPECT_EQ(names(), (std::set<std::string>{"kept", "score"}));
 }
 
-// A killed save leaves its temporary behind; the next save of that name drops the ones of
-// processes that are gone, and of this one when it does not have them open.
-TEST_F(KernelTest, ASaveSweepsTheTemporariesOfKilledSavesOfItsName) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const std::string dead = std::to_string(gone);
-  const std::string self = std::to_string(getpid());
-  const std::string alive = std::to_string(getppid());
-  for (const std::string& name :
-       {"score.new-" + dead + "-0", "score.new-" + self + "-7", "score.new-" + alive + "-0",
-        "floor.new-" + dead + "-0", "score.new-" + dead + "-0x", "score.new-" + dead})
-    write_file(name, "old");
-  // A replacement of this process still being written is no leftover.
-  HANDLE open =
-      CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+// A save killed between opening its replacement and the rename leaves its temporary behind;
+// the next save of that name drops it. A temporary a save is still writing is no leftover,
+// whoever writes it: another process (whatever its number: in another PID namespace it may
+// be this one's) or this one. Names that are no temporary of it stay.
+TEST_F(KernelTest, ASaveSweepsOnlyTheTemporariesNoSaveIsWriting) {
+  int ready[2];
+  int finish[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(finish), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    HANDLE file =
+        CreateFileA(path("score").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    const bool written = WriteFile(file, "writer!", 7, &put, nullptr);
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1 || read(finish[0], &byte, 1) != 1) _exit(3);
+    _exit(CloseHandle(file) && written ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const std::set<std::string> writers = names();  // the writer's temporary
+  ASSERT_EQ(writers.size(), 1u);
+  const std::string left_over = "score.new-0123456789abcdef";
+  const std::string floor_left_over = "floor.new-0123456789abcdef";
+  const std::set<std::string> look_alikes = {"score.new-0123456789abcde",
+                                             "score.new-0123456789ABCDEF", "score.new-4242-0"};
+  for (const std::string& name : look_alikes) write_file(name, "old");
+  write_file(left_over, "old");
+  write_file(floor_left_over, "old");
+  HANDLE own =
+      CreateFileA(path("floor").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(own, INVALID_HANDLE_VALUE);
+  std::set<std::string> expected = names();
+  EXPECT_FALSE(expected.contains(floor_left_over));
+  EXPECT_TRUE(expected.contains(left_over));
+  ASSERT_TRUE(replace("floor", "12Abc"));  // sweeps the floor's: its own is being written
+  expected.insert("floor");
+  EXPECT_EQ(names(), expected);
   ASSERT_TRUE(replace("score", "1234Abc"));
-  EXPECT_EQ(names(), (std::set<std::string>{"score", "score.new-" + self + "-0",
-                                            "score.new-" + alive + "-0", "floor.new-" + dead + "-0",
-                                            "score.new-" + dead + "-0x", "score.new-" + dead}));
-  EXPECT_TRUE(CloseHandle(open));
-  EXPECT_EQ(read_file("score"), "");
+  expected.erase(left_over);
+  expected.insert("score");
+  EXPECT_EQ(names(), expected);
+  EXPECT_TRUE(CloseHandle(own));
+
+  ASSERT_EQ(write(finish[1], &byte, 1), 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file("score"), "writer!");
+  std::set<std::string> at_end = look_alikes;
+  at_end.insert({"score", "floor"});
+  EXPECT_EQ(names(), at_end);
+  for (int fd : {ready[0], ready[1], finish[0], finish[1]}) close(fd);
 }
 #endif
 
