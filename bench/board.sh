@@ -49,6 +49,17 @@ echo "== making the runs (once; kept in $kept)"
 "$here/../tests/board/runs_make.sh" "$build" "$kept/board-300s" "$runs" 18000
 "$here/../tests/board/runs_make.sh" "$build" "$kept/board-mixed" 30 1200
 
+# tree_ticks PID: the CPU time, in clock ticks, of the server and of its workers with the runs
+# they verified (each run's child is counted in its worker's once the worker has waited for it).
+tree_ticks() {
+  local total child
+  total=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  for child in $(cat /proc/"$1"/task/*/children); do
+    total=$((total + $(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$child/stat")))
+  done
+  echo "$total"
+}
+
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 # nginx serving board.json from the scratch folder, as the board's own answer would be.
@@ -101,7 +112,9 @@ for database in sqlite postgres; do
   nginx_rate=$(cat "$scratch/rate")
   wrk_line "zuvo-board on $database" "http://127.0.0.1:$port/api/board?by=score&limit=20"
   echo "   zuvo-board at $(python3 -c "print(round(100 * $(cat "$scratch/rate") / $nginx_rate))") % of nginx's rate"
+  before=$(tree_ticks "${pids[-1]}")
   python3 "$here/board_load.py" submit "$port" "$kept/board-300s" --clients 8
+  python3 -c "import os; ms = ($(tree_ticks "${pids[-1]}") - $before) * 1000 / os.sysconf('SC_CLK_TCK') / $(ls "$kept/board-300s" | wc -l); print(f'   CPU a five-minute run (server and workers): {ms:.0f} ms, so at most {$(nproc) * 1000 / ms:.0f} a second on $(nproc) idle processors')"
   python3 "$here/board_load.py" mixed "$port" "$kept/board-mixed" --seconds "$mixed" --clients 16
   kill "${pids[-1]}"
   wait "${pids[-1]}" || true

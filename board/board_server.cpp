@@ -2,6 +2,7 @@
 #include "board_server.h"
 
 #include <openssl/evp.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,7 @@ struct BoardServer::Impl {
   AnswerCache cache;
   std::atomic<int> admitted{0};
   int bound_port = 0;
+  int listening = -1;  // the listening socket, once bound
 
   Impl(const BoardOptions& options_given, BoardStore& store_given, VerifyPool& pool_given,
        SharedQueue* queue_given)
@@ -294,6 +296,10 @@ BoardServer::BoardServer(const BoardOptions& options, BoardStore& store, VerifyP
   http.set_tcp_nodelay(true);
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  http.set_socket_options([this](socket_t socket) {
+    httplib::default_socket_options(socket);
+    impl_->listening = socket;  // the last one made is the one bound
+  });
   if (!options.web_dir.empty()) http.set_mount_point("/play", options.web_dir.string());
   impl_->routes();
 }
@@ -305,7 +311,9 @@ bool BoardServer::bind(std::string& error) {
   impl_->bound_port = port == 0
                           ? impl_->http.bind_to_any_port(impl_->options.listen)
                           : (impl_->http.bind_to_port(impl_->options.listen, port) ? port : -1);
-  if (impl_->bound_port <= 0) {
+  // The library listens with a backlog of 5: under load, connections beyond it lose their
+  // first SYN and wait a second or more for it to be sent again. Listening again widens it.
+  if (impl_->bound_port <= 0 || listen(impl_->listening, SOMAXCONN) != 0) {
     error = "cannot listen on " + impl_->options.listen + ":" + std::to_string(port);
     return false;
   }

@@ -270,6 +270,23 @@ class BoardTest(unittest.TestCase):
         subprocess.run(["node", os.path.join(HERE, "page_test.js"),
                         "http://127.0.0.1:%d/" % server.port, markup], check=True)
 
+    @unittest.skipUnless(os.environ.get("ZUVO_BOARD_TEST_DATABASE") == "sqlite", "one server's own cache")
+    def test_reads_are_answered_from_the_cache_until_the_next_write(self):
+        server = self.server()
+        runs = self.runs()
+        self.assertEqual(submit(server.port, read(runs[0]), "Abc")[0], 201)
+        before = board(server.port)
+        entry = request(server.port, "GET", "/api/runs/1")[2]
+        # Changed behind the server's back: only its own writes make it read again.
+        with sqlite3.connect(self.database) as db:
+            db.execute("UPDATE runs SET name = 'Zzz'")
+        self.assertEqual(board(server.port), before)
+        self.assertEqual(request(server.port, "GET", "/api/runs/1")[2], entry)
+        self.assertEqual(submit(server.port, read(runs[1]), "Bcd")[0], 201)
+        names = [row["name"] for row in board(server.port)["entries"]]
+        self.assertEqual(sorted(names), ["Bcd", "Zzz"])
+        self.assertEqual(json.loads(request(server.port, "GET", "/api/runs/1")[2])["name"], "Zzz")
+
     def test_the_fuzzers_corpus_is_answered_and_the_server_stays_up(self):
         server = self.server()
         files = [path for folder in ("corpus", "regressions")
