@@ -21,6 +21,21 @@ function(zuvo_folder_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# zuvo_build_tool(FIRST [TARGET...]): the libraries and programs of a tool that the build
+# runs on the build machine (the data generator, the glyph baker), which hold up the game's
+# compile: built for a short compile rather than fast code (they run once, for about a
+# second), the standard headers parsed once, in FIRST, for all of them.
+function(zuvo_build_tool first)
+  set(headers <algorithm> <cmath> <cstdint> <string> <vector>)
+  target_precompile_headers(${first} PRIVATE ${headers})
+  foreach(target ${first} ${ARGN})
+    target_compile_options(${target} PRIVATE -O1)
+    if(NOT target STREQUAL first)
+      target_precompile_headers(${target} REUSE_FROM ${first})
+    endif()
+  endforeach()
+endfunction()
+
 # zuvo_test(NAME LIBRARIES lib... [NEEDS target...] [DEFINITIONS def...]): the GoogleTest
 # executable NAME from NAME.cpp in the calling folder, linked with LIBRARIES (its layer and
 # the ones below, with a backend), built after the NEEDS targets it runs or reads (the replay

@@ -88,16 +88,37 @@ Overlap overlap_of(const Sprite& a, int x1, int y1, const Sprite& b, int x2, int
   return o;
 }
 
+// Whether any of a row's `count` pixels is opaque: their differences from the key ORed
+// together, masked once, a loop without a branch that the vectoriser makes two instructions
+// a few pixels.
+template <int Bytes>
+bool opaque_in_row(const std::uint8_t* row, int count, const KeyTest& key) {
+  std::uint32_t differ = 0;
+  for (int j = 0; j < count; ++j) differ |= pixel_at<Bytes>(row, j) ^ key.key;
+  return (differ & key.mask) != 0;
+}
+
+template <int Bytes>
+bool opaque_pair_in_row(const std::uint8_t* row_a, const std::uint8_t* row_b, int count,
+                        const KeyTest& key_a, const KeyTest& key_b) {
+  for (int j = 0; j < count; ++j)
+    if (key_a.opaque(pixel_at<Bytes>(row_a, j)) && key_b.opaque(pixel_at<Bytes>(row_b, j)))
+      return true;
+  return false;
+}
+
+// Most rows of a miss are see-through in one of the sprites, which a look at each row
+// alone finds sooner than comparing the pairs.
 template <int Bytes>
 bool opaque_pair_found(const LockedSprite& a, const LockedSprite& b, const Overlap& o) {
   const KeyTest key_a(a), key_b(b);
   for (int i = 0; i < o.rows; ++i) {
-    const std::uint8_t* row_a = a.row(o.ay + i);
-    const std::uint8_t* row_b = b.row(o.by + i);
-    for (int j = 0; j < o.columns; ++j)
-      if (key_a.opaque(pixel_at<Bytes>(row_a, o.ax + j)) &&
-          key_b.opaque(pixel_at<Bytes>(row_b, o.bx + j)))
-        return true;
+    const std::uint8_t* row_a = a.row(o.ay + i) + Bytes * o.ax;
+    const std::uint8_t* row_b = b.row(o.by + i) + Bytes * o.bx;
+    if (opaque_in_row<Bytes>(row_a, o.columns, key_a) &&
+        opaque_in_row<Bytes>(row_b, o.columns, key_b) &&
+        opaque_pair_in_row<Bytes>(row_a, row_b, o.columns, key_a, key_b))
+      return true;
   }
   return false;
 }

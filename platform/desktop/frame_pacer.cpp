@@ -29,7 +29,7 @@ void FramePacer::ready(std::int64_t now) {
 }
 
 std::int64_t FramePacer::margin() const {
-  return std::clamp(cost_ + margin_spare + back_off_, margin_spare, frame - vsync_guard);
+  return std::clamp(cost_ + margin_spare + back_off_, margin_spare, frame);
 }
 
 std::int64_t FramePacer::release(std::int64_t now) {

@@ -13,7 +13,6 @@ class FramePacer {
   // A run's time per blank outside these: vsync does not pace at about 60 Hz.
   static constexpr std::int64_t vsync_shortest = second / 62, vsync_longest = second / 58;
   static constexpr int vsync_missed_most = vsync_run / 4;  // blanks a pacing run may miss
-  static constexpr std::int64_t vsync_guard = frame / 4;   // the least time from push to turn
   // The margin before the blank: what frames cost lately (a costlier one at once, a
   // cheaper one by 1/cost_forget of the difference), the spare, and the back-off, grown
   // when a frame drawn in time still missed its blank and forgotten slowly.
