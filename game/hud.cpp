@@ -33,8 +33,12 @@ void game_over_draw() {
   if (run.settled == 1 && key_down(key_m)) run.to_menu = 1;
 }
 
+// The name is asked for from the run's fall until it is confirmed.
 void record_blocks() {
-  if (game.player.y <= game_screen_height) return;
+  const bool over = game.player.y > game_screen_height;
+  const bool broken = record_score_broken() || record_floor_broken() || record_round_broken();
+  keyboard_text_input(over && broken && game.run.settled == 0);
+  if (!over) return;
   if (record_score_broken()) name_entry_block("NEW HIGH SCORE!!!", 350);
   if (record_floor_broken()) name_entry_block("NEW BEST FLOOR!!!", 370);
   if (record_round_broken()) name_entry_block("NEW BEST ROUND!!!", 390);

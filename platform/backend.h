@@ -76,6 +76,9 @@ class Backend {
   // Tells the player a line the game's screens do not show (records that cannot be kept),
   // without stopping the game. By default on standard error, as "zuvo: <text>".
   virtual void player_tell(const char* text);
+  // The program waits for typed text (a name) or no longer. A backend with an on-screen
+  // keyboard or a text field of its own brings it forward; keyboards alone need nothing.
+  virtual void text_input(bool) {}
 };
 
 // The backend every platform service talks to. The program's main picks one before the

@@ -117,6 +117,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL ShowWindow(HWND window, int command);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, const char* text);
+// This layer's own, with no counterpart in the system it is modelled on: the window waits
+// for typed text (TRUE) or no longer (FALSE). The backend is told, so that one with an
+// on-screen keyboard or a text field brings it forward; FALSE for an unknown window.
+BOOL WindowTextInput(HWND window, BOOL wanted);
 
 // The display counter: the cursor shows while it is 0 or more. Returns the new count.
 int ShowCursor(BOOL show);

@@ -1,23 +1,10 @@
 // Loads the game's program, its script and its data, all sent gzip-compressed and unpacked by
 // the browser as they arrive; keeps the page working offline through its service worker (sw.js) and offers
 // a newer version once one is deployed; says so when the records cannot be kept. Runs after
-// the page's script has made window.Module.
+// the page's script has made window.Module and window.zuvoPage.
 (function() {
   var Module = window.Module;
-  var notices = document.getElementById('notices');
-
-  function notice(text, button, action) {
-    var line = document.createElement('p');
-    line.textContent = text;
-    if (button) {
-      var press = document.createElement('button');
-      press.textContent = button;
-      press.addEventListener('click', action);
-      line.appendChild(press);
-    }
-    notices.appendChild(line);
-    return line;
-  }
+  var notice = window.zuvoPage.notice;
 
   // The body of NAME unpacked, the compressed bytes counted as they come (progress(count)).
   function unpacked(name, progress) {
@@ -75,6 +62,11 @@
     notice('This browser does not let the page store anything here (a private window, or ' +
            'no space left): records will not be kept after this visit.');
   };
+  // The game in this tab began before another tab stored a better record.
+  Module.onZuvoRecordBeaten = function() {
+    notice('Another tab has stored a better record meanwhile: it stays, and this run\'s ' +
+           'record is not kept.');
+  };
 
   // What the game could not keep (a record, a run), as the desktop says it on its terminal.
   Module.onZuvoTell = function(line) {
@@ -93,10 +85,10 @@
     var updating = false;
     function offer(worker) {
       if (!workers.controller || document.getElementById('update')) return;
-      notice('A new version is ready.', 'Reload', function() {
+      notice('A new version is ready.', [['Reload', function() {
         updating = true;
         worker.postMessage('zuvo-update');
-      }).id = 'update';
+      }]]).id = 'update';
     }
     workers.addEventListener('controllerchange', function() {
       if (updating) location.reload();

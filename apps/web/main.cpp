@@ -6,20 +6,36 @@
 
 #include "game/game.h"
 #include "game/runs/replay.h"
+#include "game/state.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_library.h"
 #include "tools/datagen/sounds.h"
 
 namespace {
 
-void watch_fast(bool) {}  // the page presents at the browser's own pace
+WebBackend* watch_backend = nullptr;
 
-int run_watch_file(const char* name) {
+void watch_fast(bool held) { watch_backend->fast_set(held); }
+
+// The page is told what the run holds before it plays, and why it could not be played.
+int run_watch_file(const char* name, std::string& refusal) {
   RunBytes bytes;
+  RunData run;
+  if (!run_file_load(name, bytes)) {
+    refusal = "There is no such run here, or it cannot be read.";
+    return run_unreadable;
+  }
+  const RunFileError error = run_file_decode(bytes, run);
+  if (error != RunFileError::none) {
+    refusal = "This run cannot be played: " + run_file_error_text(error) + ".";
+    return run_unreadable;
+  }
+  zuvo_web_watching(run.footer.score, nearest(run.footer.floor_count), run.footer.round);
   std::string report;
-  const int result =
-      run_file_load(name, bytes) ? run_watch(bytes, watch_fast, report) : run_unreadable;
-  std::printf("zuvo: %s: %s", name, report.empty() ? "cannot read it\n" : report.c_str());
+  const int result = run_watch(bytes, watch_fast, report);
+  std::printf("zuvo: %s: %s", name, report.c_str());
+  if (result == run_unreadable) refusal = "This run cannot be played: " + report;
+  if (result == run_differs) refusal = "The run went otherwise than it was recorded.";
   return result;
 }
 
@@ -33,13 +49,15 @@ int main(int argc, char** argv) {
   datagen::sounds_write("/data");
   zuvo_web_records_mount("/zuvo", "/data");
   int exit_code = 0;
+  std::string refusal;
   {
     WebBackend backend;
     backend_set(&backend);
+    watch_backend = &backend;
     const bool watch = argc == 3 && std::strcmp(argv[1], "--watch") == 0;
-    exit_code = watch ? run_watch_file(argv[2]) : game_main();
+    exit_code = watch ? run_watch_file(argv[2], refusal) : game_main();
     backend_set(nullptr);
   }
-  zuvo_web_ended(exit_code);
+  zuvo_web_ended(exit_code, refusal.empty() ? nullptr : refusal.c_str());
   return exit_code;
 }

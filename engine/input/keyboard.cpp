@@ -8,6 +8,7 @@
 #include "window/window_private.h"
 #include "platform/dinput.h"
 #include "platform/kernel.h"
+#include "platform/user.h"
 #include "core/runtime_private.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct Keyboard {
   IDirectInputDevice7* device;
   int device_state;
   BYTE keys[256];
+  int text_wanted;
 };
 Keyboard keyboard;
 
@@ -121,6 +123,12 @@ int key_down(int code) {
   return keyboard.keys[code] & key_held;
 }
 
+void keyboard_text_input(int wanted) {
+  const int now = wanted ? 1 : 0;
+  if (now == keyboard.text_wanted) return;
+  if (WindowTextInput(window_state().screen_window, now)) keyboard.text_wanted = now;
+}
+
 void keyboard_end() {
   if (!keyboard.started) return;
   keyboard.started = 0;
@@ -129,5 +137,6 @@ void keyboard_end() {
     device_forget();
   }
   keyboard.device_state = no_device;  // nothing is left to read from
+  keyboard.text_wanted = 0;
   directinput_unload();
 }

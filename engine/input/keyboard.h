@@ -16,6 +16,10 @@ int keyboard_poll();
 // successful poll. Once the screen's window was asked to close, Escape (1) and any key (-1)
 // read down at every call. While a frame is fed, its keys answer instead.
 int key_down(int code);
+// Tells the system whether the game waits for typed text (1) or not (0), so that a screen
+// keyboard or text field, where the system has one, comes forward; the keys read the same
+// either way. Only a change is passed on; nothing before the screen's window exists.
+void keyboard_text_input(int wanted);
 // The keyboard's end step in runtime_end, after mouse_end: releases the device and unloads
 // DirectInput once. Nothing when keyboard_init never ran.
 void keyboard_end();

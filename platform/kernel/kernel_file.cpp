@@ -90,6 +90,8 @@ BOOL write_failed(OpenFile& file) {
 
 void kernel_file_writes_refuse(bool refused) { writes_refused = refused; }
 
+bool kernel_file_writes_refused() { return writes_refused; }
+
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share_mode*/, void* security,
                    DWORD disposition, DWORD /*flags_and_attributes*/, HANDLE template_file) {
   if (fault_should_fail(FaultKey::kernel_create_file)) return INVALID_HANDLE_VALUE;

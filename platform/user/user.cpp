@@ -129,6 +129,12 @@ BOOL SetWindowTextA(HWND window, const char* text) {
   return TRUE;
 }
 
+BOOL WindowTextInput(HWND window, BOOL wanted) {
+  if (!window_find(window)) return FALSE;
+  if (Backend* backend = backend_current()) backend->text_input(wanted != FALSE);
+  return TRUE;
+}
+
 int ShowCursor(BOOL show) { return user().cursor_count += show ? 1 : -1; }
 
 BOOL ClipCursor(const RECT* rect) {

@@ -46,9 +46,10 @@ mergeInto(LibraryManager.library, {
     };
     node.connect(audio.destination);
     audio.onstatechange = function() { stats.audioState = audio.state; };
-    // A phone stops the sound of a page in the background; it comes back with the page.
+    // Silent while the page is in the background (a phone may stop it itself); back with it.
     document.addEventListener('visibilitychange', function() {
-      if (!document.hidden && !stats.ended && audio.state !== 'running') audio.resume();
+      if (document.hidden) audio.suspend();
+      else if (!stats.ended && audio.state !== 'running') audio.resume();
     });
     zuvoAudio.context = audio;
     zuvoAudio.node = node;  // kept so the node is not collected while it plays

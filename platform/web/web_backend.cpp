@@ -61,6 +61,8 @@ void WebBackend::window_title(const char* text) { zuvo_web_title(text ? text : "
 
 void WebBackend::player_tell(const char* text) { zuvo_web_tell(text); }
 
+void WebBackend::text_input(bool wanted) { zuvo_web_text_input(wanted ? 1 : 0); }
+
 // 0xXXRRGGBB words become R, G, B, 255 bytes; the canvas shows them as they are.
 void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
   const std::size_t count = static_cast<std::size_t>(width) * height;
@@ -90,6 +92,14 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
 void WebBackend::pace() {
   constexpr std::uint64_t late_blanks = 6;
   constexpr int unshown_most = 3;
+  constexpr int fast_unshown = 7;  // fast-forward: eight frames to one shown
+  if (fast_) {
+    if (++frames_unshown_ <= fast_unshown) return;
+    frames_unshown_ = 0;
+    blank_count_ = 0;  // the 60 Hz schedule starts anew after fast-forward
+    zuvo_web_frame_wait();
+    return;
+  }
   double now = emscripten_get_now();
   if (blank_count_ == 0 || now > schedule_start_ + (blank_count_ + late_blanks) * blank_ms) {
     schedule_start_ = now;

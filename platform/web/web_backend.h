@@ -33,6 +33,12 @@ class WebBackend final : public Backend {
   std::uint32_t thread_id() override { return 1; }
   int audio_rate() override { return 48000; }
   void audio_attach(AudioSource* source) override { audio_source_ = source; }
+  // The page's name field comes forward (Module.onZuvoTextInput) on touch screens.
+  void text_input(bool wanted) override;
+
+  // Fast-forward: true shows only every few frames, yielding to the browser at each shown
+  // one; false goes back to the 60 Hz pace.
+  void fast_set(bool fast) { fast_ = fast; }
 
   // Called by the page's audio callback between frames: `frames` stereo frames from the
   // attached source into a buffer the backend owns, or null while none is attached.
@@ -52,7 +58,9 @@ class WebBackend final : public Backend {
   // A key the page presses for the player (code and key as a KeyboardEvent names them):
   // queued behind earlier page presses and taps.
   void key_press(const char* code, const char* key);
-  void focus(bool gained);
+  // The window's focus and the page's visibility: the game has the focus while it has both.
+  void window_focus(bool focused);
+  void page_visible(bool visible);
   void pointer_click();  // a click: the lock the game asked for, if it is not on
   void pointer_locked(bool locked) { locked_ = locked; }
   bool locked() const { return locked_; }
@@ -66,7 +74,8 @@ class WebBackend final : public Backend {
   void pointer_moved(double dx, double dy);  // picture pixels, fractions carried over
   void tap(double x, double y);
   void press_queue(EventKind down, int code);
-  void presses_step();  // once per presented frame
+  void presses_step();      // once per presented frame
+  void focus(bool gained);  // tells the game when the focus changed
 
   // A press from a tap or the page: down, then up, each for a few presented frames, as the
   // game looks at its keys and buttons once a frame and counts one press per change.
@@ -95,7 +104,10 @@ class WebBackend final : public Backend {
   bool touch_dragged_ = false;  // it went further than a tap's wobble
   bool locked_ = false;
   bool capture_wanted_ = false;
+  bool fast_ = false;
   bool focused_ = true;  // as the game was told last
+  bool window_focused_ = true;
+  bool page_visible_ = true;
   AudioSource* audio_source_ = nullptr;
   std::vector<std::int16_t> audio_;
 };

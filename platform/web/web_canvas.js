@@ -2,7 +2,9 @@
 // and event waits, the title, the page's own keys, the start and the end. Linked with
 // --js-library beside web_audio.js and web_records.js; the page reads its counters from
 // Module.zuvo (frames shown, first frame time, audio state, whether the records are kept)
-// and is told by Module.onZuvoFirstFrame, Module.onZuvoRecordsLost and Module.onZuvoEnd.
+// and is told by Module.onZuvoFirstFrame, Module.onZuvoRecordsLost, by
+// Module.onZuvoTextInput when the game waits for a name, by Module.onZuvoWatching what a
+// watched run holds, and by Module.onZuvoEnd how the game ended.
 mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
@@ -95,6 +97,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  zuvo_web_text_input: function(wanted) {
+    if (Module['onZuvoTextInput']) Module['onZuvoTextInput'](!!wanted);
+  },
+
+  zuvo_web_watching: function(score, floor, round) {
+    if (Module['onZuvoWatching']) Module['onZuvoWatching'](score, floor, round);
+  },
+
   zuvo_web_tell: function(text) {
     var line = UTF8ToString(text);
     if (Module['onZuvoTell']) Module['onZuvoTell'](line);
@@ -124,14 +134,15 @@ mergeInto(LibraryManager.library, {
   },
 
   zuvo_web_ended__deps: ['$zuvoWeb', '$zuvoRecords', '$zuvoAudio'],
-  zuvo_web_ended: function(code) {
+  zuvo_web_ended: function(code, reportText) {
+    var report = reportText ? UTF8ToString(reportText) : '';
     zuvoRecords.stored.push(function() {
       var stats = zuvoWeb.stats();
       stats.ended = true;
       stats.exitCode = code;
       if (zuvoAudio.context) zuvoAudio.context.suspend();
       if (document.pointerLockElement) document.exitPointerLock();
-      if (Module['onZuvoEnd']) Module['onZuvoEnd'](code);
+      if (Module['onZuvoEnd']) Module['onZuvoEnd'](code, report);
     });
     zuvoRecords.store();
   },

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/web/web_backend.h"
 #include "platform/web/web_keymap.h"
@@ -12,8 +13,10 @@
 
 namespace {
 constexpr const char* canvas = "#canvas";
-constexpr const char* stage = "#stage";  // the canvas's box, with the free space around it
-constexpr int press_hold_frames = 3;     // a page press is down, then up, this many frames
+// The canvas's box with the free space around it, and the pad under the keys of a phone held
+// upright: where fingers steer.
+constexpr const char* steering[] = {"#stage", "#pad"};
+constexpr int press_hold_frames = 3;  // a page press is down, then up, this many frames
 // A touch that stays this close to where it began (CSS pixels), and is this short, is a tap.
 constexpr double tap_wobble = 12;
 constexpr double tap_ms = 400;
@@ -75,7 +78,7 @@ EM_BOOL on_wheel(int, const EmscriptenWheelEvent* event, void* user) {
   return EM_TRUE;
 }
 
-// Fingers on the stage: the picture and the free space around it, the steering pad. The
+// Fingers on the steering areas: the picture and the free space around it, the pad. The
 // end of a touch is the gesture a phone's browser lets start the sound.
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* user) {
   WebBackend& backend = self(user);
@@ -95,13 +98,16 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* user) {
   return EM_TRUE;
 }
 
-EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void* user) {
-  self(user).focus(type == EMSCRIPTEN_EVENT_FOCUS);
+// The window's own focus only: a button or field of the page losing the focus sends its
+// blur through the window too, and the game must not take that for the player leaving.
+EM_BOOL on_focus(int type, const EmscriptenFocusEvent* event, void* user) {
+  if (std::strcmp(event->nodeName, "#window") == 0)
+    self(user).window_focus(type == EMSCRIPTEN_EVENT_FOCUS);
   return EM_FALSE;
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
-  self(user).focus(!event->hidden);
+  self(user).page_visible(!event->hidden);
   return EM_FALSE;
 }
 
@@ -120,10 +126,12 @@ void WebBackend::input_listen() {
   // Releases count wherever the pointer is by then.
   emscripten_set_mouseup_callback(window, this, EM_TRUE, on_mouse_button);
   emscripten_set_wheel_callback(canvas, this, EM_TRUE, on_wheel);
-  emscripten_set_touchstart_callback(stage, this, EM_TRUE, on_touch);
-  emscripten_set_touchmove_callback(stage, this, EM_TRUE, on_touch);
-  emscripten_set_touchend_callback(stage, this, EM_TRUE, on_touch);
-  emscripten_set_touchcancel_callback(stage, this, EM_TRUE, on_touch);
+  for (const char* area : steering) {
+    emscripten_set_touchstart_callback(area, this, EM_TRUE, on_touch);
+    emscripten_set_touchmove_callback(area, this, EM_TRUE, on_touch);
+    emscripten_set_touchend_callback(area, this, EM_TRUE, on_touch);
+    emscripten_set_touchcancel_callback(area, this, EM_TRUE, on_touch);
+  }
   emscripten_set_focus_callback(window, this, EM_TRUE, on_focus);
   emscripten_set_blur_callback(window, this, EM_TRUE, on_focus);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, on_visibility);
@@ -184,6 +192,16 @@ void WebBackend::pointer_absolute(double css_x, double css_y) {
   event.height = frame_height_;
   events_.push_back(event);
   zuvo_web_event_signal();
+}
+
+void WebBackend::window_focus(bool focused) {
+  window_focused_ = focused;
+  focus(window_focused_ && page_visible_);
+}
+
+void WebBackend::page_visible(bool visible) {
+  page_visible_ = visible;
+  focus(window_focused_ && page_visible_);
 }
 
 // The browser sends the release of a key held while the page loses the focus elsewhere: the

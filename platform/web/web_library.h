@@ -16,6 +16,10 @@ void zuvo_web_event_signal();
 void zuvo_web_title(const char* text);
 // Puts `text` on the page's message line (Module.onZuvoTell), or the console without one.
 void zuvo_web_tell(const char* text);
+// Tells the page whether the game waits for typed text (Module.onZuvoTextInput).
+void zuvo_web_text_input(int wanted);
+// Tells the page the run being watched and where it ends (Module.onZuvoWatching).
+void zuvo_web_watching(int score, int floor, int round);
 // The canvas's top left corner in the window, in CSS pixels.
 void zuvo_web_canvas_place(double* left, double* top);
 // Offers the page Module.zuvoKeyPress(code, key), which hands a key to zuvo_web_key_press.
@@ -37,6 +41,7 @@ void zuvo_web_records_flush();
 int zuvo_web_settings_read(char* text, int size);
 // Keeps `text` as the player's settings in the page's local storage, where it can.
 void zuvo_web_settings_write(const char* text);
-// Tells the page the game has ended with `code`, once the stored files are written.
-void zuvo_web_ended(int code);
+// Tells the page the game has ended with `code`, once the stored files are written, with
+// `report` to show (the reason a run could not be watched), or null.
+void zuvo_web_ended(int code, const char* report);
 }

@@ -1,7 +1,8 @@
 // The web backend's record files: the game's folder kept in IndexedDB, every change stored
 // after the frame it was made in, and a better record another tab stored kept over a worse
-// one. Linked with --js-library beside web_canvas.js, whose Module.zuvo counters say whether
-// the records are kept (Module.onZuvoRecordsLost tells the page when they are not).
+// one, with the run that set it. Linked with --js-library beside web_canvas.js, whose
+// Module.zuvo counters say whether the records are kept (Module.onZuvoRecordsLost tells the
+// page when they are not, Module.onZuvoRecordBeaten when another tab holds a better record).
 mergeInto(LibraryManager.library, {
   $zuvoRecords__deps: ['$zuvoWeb'],
   $zuvoRecords: {
@@ -26,15 +27,33 @@ mergeInto(LibraryManager.library, {
       if (Module['onZuvoRecordsLost']) Module['onZuvoRecordsLost']();
     },
     // A record file holds a best value, a little-endian int32, first; an empty file holds none.
+    // The run that set it lies beside it, the record's path with ".run" (partner).
     recordValue: function(bytes) {
       if (!bytes || bytes.length < 4) return -Infinity;
       return new DataView(bytes.buffer, bytes.byteOffset, 4).getInt32(0, true);
     },
+    isRun: function(path) { return /\.run$/.test(path); },
+    exists: function(path) { return FS.analyzePath(path).exists; },
+    // A record and its run go together: a run whose record is here is stored, and taken
+    // from another tab, with its record alone, never by itself.
+    recordOf: function(path) {
+      var record = path.slice(0, -4);
+      return zuvoRecords.isRun(path) && zuvoRecords.exists(record) ? record : null;
+    },
+    partner: function(path) {
+      return zuvoRecords.isRun(path) ? zuvoRecords.recordOf(path) : path + '.run';
+    },
+    // The paths to store for these changes: a changed run's record in its place.
+    storeUnits: function(paths) {
+      var units = {};
+      paths.forEach(function(path) { units[zuvoRecords.recordOf(path) || path] = true; });
+      return Object.keys(units);
+    },
     // Every change since the last store in one transaction, begun before this returns, so a
     // page being hidden or closed has its records on their way. Another tab may have stored a
-    // better record meanwhile: that one stays, and becomes this tab's file too.
+    // better record meanwhile: that one stays, with its run, and they become this tab's files.
     store: function() {
-      var paths = Object.keys(zuvoRecords.changed);
+      var paths = zuvoRecords.storeUnits(Object.keys(zuvoRecords.changed));
       zuvoRecords.changed = {};
       if (!paths.length || !zuvoRecords.database) return zuvoRecords.storeSettled();
       var transaction;
@@ -69,23 +88,35 @@ mergeInto(LibraryManager.library, {
       };
     },
     storeOne: function(files, path, outcome) {
-      if (!FS.analyzePath(path).exists) {
+      if (!zuvoRecords.exists(path)) {
         files.delete(path);
         return;
       }
+      var run = zuvoRecords.isRun(path) ? null : path + '.run';
       IDBFS.loadLocalEntry(path, function(error, entry) {
         if (error) return;
-        var request = files.get(path);
-        request.onsuccess = function() {
+        if (!run) {  // a run of no record (the last one): the latest is kept
+          files.put(entry, path);
+          return;
+        }
+        var request = files.get(path), runRequest = files.get(run);
+        runRequest.onsuccess = function() {
           var kept = request.result, value = zuvoRecords.recordValue(entry.contents);
           if (!kept || zuvoRecords.recordValue(kept.contents) <= value) {
             files.put(entry, path);
+            if (zuvoRecords.exists(run)) {
+              IDBFS.loadLocalEntry(run, function(error, runEntry) {
+                if (!error) files.put(runEntry, run);
+              });
+            }
             if (value > -Infinity) outcome.recordStored = true;
             return;
           }
           zuvoRecords.refreshing = true;
           FS.writeFile(path, kept.contents);
+          if (runRequest.result) FS.writeFile(run, runRequest.result.contents);
           zuvoRecords.refreshing = false;
+          if (Module['onZuvoRecordBeaten']) Module['onZuvoRecordBeaten'](path);
         };
       });
     },
@@ -94,6 +125,7 @@ mergeInto(LibraryManager.library, {
     // record; the next page to start takes the better of the two (closedMerge).
     storeClosing: function() {
       var paths = Object.keys(zuvoRecords.changed).concat(Object.keys(zuvoRecords.unsure));
+      paths = paths.concat(paths.map(zuvoRecords.partner).filter(Boolean));
       zuvoRecords.changed = {};
       if (!paths.length || !zuvoRecords.database) return;
       try {
@@ -109,15 +141,26 @@ mergeInto(LibraryManager.library, {
       } catch (error) {  // the page is going: nothing is left to tell
       }
     },
+    // A better closed record comes in with its closed run; a closed run of no record (the
+    // last one) comes in as it is.
     closedMerge: function() {
-      FS.readdir(zuvoRecords.folder).forEach(function(name) {
-        var closed = /^(.+)\.closed-[0-9a-z]+$/.exec(name);
+      var folder = zuvoRecords.folder + '/', names = FS.readdir(zuvoRecords.folder);
+      names.forEach(function(name) {
+        var closed = /^(.+)(\.closed-[0-9a-z]+)$/.exec(name);
         if (!closed) return;
-        var path = zuvoRecords.folder + '/' + name, record = zuvoRecords.folder + '/' + closed[1];
+        var path = folder + name, target = folder + closed[1];
         var bytes = FS.readFile(path);
-        var held = FS.analyzePath(record).exists ? FS.readFile(record) : null;
-        if (zuvoRecords.recordValue(bytes) > zuvoRecords.recordValue(held)) FS.writeFile(record, bytes);
-        FS.unlink(path);
+        if (zuvoRecords.isRun(target)) {
+          if (!zuvoRecords.exists(target.slice(0, -4))) FS.writeFile(target, bytes);
+        } else if (zuvoRecords.recordValue(bytes) >
+                   zuvoRecords.recordValue(zuvoRecords.exists(target) ? FS.readFile(target) : null)) {
+          FS.writeFile(target, bytes);
+          var run = folder + closed[1] + '.run' + closed[2];
+          if (zuvoRecords.exists(run)) FS.writeFile(target + '.run', FS.readFile(run));
+        }
+      });
+      names.forEach(function(name) {
+        if (/\.closed-[0-9a-z]+$/.test(name)) FS.unlink(folder + name);
       });
     },
     storeSettled: function() {

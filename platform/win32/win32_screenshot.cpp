@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/screenshot_name.h"
+#include "platform/kernel_files.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_com.h"
 
@@ -52,7 +53,7 @@ bool png_encode(const wchar_t* name, std::vector<BYTE>& pixels, UINT width, UINT
 }  // namespace
 
 void Win32Backend::screenshot_save() const {
-  if (frame_.empty() || !com_) return;
+  if (frame_.empty() || !com_ || kernel_file_writes_refused()) return;
   const std::string name = screenshot_name_free();
   if (name.empty()) return;
   std::vector<BYTE> pixels = rows_bgr(frame_);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The web stage: builds the web version (scripts/web_build.sh) beside the native build, then
-# plays its page in headless Chromium (tests/web/page_test.js, as an installed and offline
-# game tests/web/offline_test.js, and on an emulated phone tests/web/phone_test.js) against a
+# plays its page in headless Chromium (its controls on every screen size
+# tests/web/layout_test.js, tests/web/page_test.js, its runs tests/web/runs_test.js, as an
+# installed and offline game tests/web/offline_test.js, and on an emulated phone
+# tests/web/phone_test.js) against a
 # local server on 127.0.0.1 serving a copy of the page (the offline test rebuilds it as a
 # new version), and checks the WebAssembly replay tool against the native one
 # (tests/web/replay_check.sh). Installs npm when missing and playwright-core
@@ -24,7 +26,9 @@ tests="$zuvo_root/tests/web"
 scratch_make
 cp -r "$page" "$work/site"
 page_serve "$work/site" 8100
+node "$tests/layout_test.js" "http://127.0.0.1:$port/" "$work"
 node "$tests/page_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
+node "$tests/runs_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
 node "$tests/offline_test.js" "http://127.0.0.1:$port/" "$work/site" "$work/server.log" "$zuvo_root/web" "$work"
 node "$tests/phone_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
 

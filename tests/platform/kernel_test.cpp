@@ -20,6 +20,7 @@
 #include "platform/fault.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kernel_data.h"
+#include "platform/kernel_files.h"
 #include "platform/kernel/kernel_private.h"
 #include "platform/kernel/system_file_private.h"
 
@@ -300,6 +301,30 @@ TEST_F(KernelTest, PicturesAndSoundsAreReadFromTheDataFolderWhenOneIsSet) {
   }
   kernel_data_folder_set("");
   std::filesystem::current_path(started);
+}
+
+// A program without a folder of its own plays on: what it reads still opens, nothing it
+// would write does, and the files already there keep their bytes.
+TEST_F(KernelTest, RefusedWritesLeaveEveryFileAsItWasAndReadsOpen) {
+  write_file("score", "kept");
+  kernel_file_writes_refuse(true);
+  EXPECT_TRUE(kernel_file_writes_refused());
+  EXPECT_FALSE(replace("score", "lost"));
+  EXPECT_FALSE(replace("settings", "lost"));
+  for (DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_NEW, TRUNCATE_EXISTING}) {
+    SCOPED_TRACE(disposition);
+    EXPECT_EQ(CreateFileA(path("score").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          disposition, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+  }
+  HANDLE read =
+      CreateFileA(path("score").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(read, INVALID_HANDLE_VALUE);
+  CloseHandle(read);
+  kernel_file_writes_refuse(false);
+  EXPECT_FALSE(kernel_file_writes_refused());
+  EXPECT_EQ(read_file("score"), "kept");
+  EXPECT_EQ(names(), std::set<std::string>{"score"});
 }
 
 TEST_F(KernelTest, FilePointerMovesFromEachOriginAndReadsStopAtTheEnd) {

@@ -57,25 +57,34 @@ function recordBytes(value, holder) {
   return Array.from(bytes);
 }
 // Saved as the platform saves it: a new file beside the record, synced (what the program's
-// fsync asks of the file system), closed and renamed over the record.
-const recordWrite = (page, value, holder) => page.evaluate((bytes) => {
-  const stream = FS.open('/zuvo/score.new-1-0', 'w');
-  FS.write(stream, new Uint8Array(bytes), 0, bytes.length);
-  stream.node.mount.type.syncfs(stream.node.mount, false, () => {});
-  FS.close(stream);
-  FS.rename('/zuvo/score.new-1-0', '/zuvo/score');
-}, recordBytes(value, holder));
+// fsync asks of the file system), closed and renamed over the record; then, as the game
+// does, the run that set it beside it, and the last run. Every run file begins alike: a run
+// is told by the holder's letters after that.
+const runBytes = (holder) => Array.from(Buffer.from('ZuvoRun\x1a' + holder, 'latin1'));
+const recordWrite = (page, value, holder) => page.evaluate(([bytes, run, last]) => {
+  for (const [name, contents] of [['score', bytes], ['score.run', run], ['last.run', last]]) {
+    const stream = FS.open(`/zuvo/${name}.new-1-0`, 'w');
+    FS.write(stream, new Uint8Array(contents), 0, contents.length);
+    stream.node.mount.type.syncfs(stream.node.mount, false, () => {});
+    FS.close(stream);
+    FS.rename(`/zuvo/${name}.new-1-0`, `/zuvo/${name}`);
+  }
+}, [recordBytes(value, holder), runBytes(holder), runBytes(holder + '-last')]);
 const valueOf = (bytes) => (bytes ? Buffer.from(bytes).readInt32LE(0) : null);
+const holderOf = (bytes) => (bytes ? Buffer.from(bytes).subarray(8).toString('latin1') : null);
+const runLocal = (page, name) => page.evaluate((name) => Array.from(FS.readFile('/zuvo/' + name)), name).then(holderOf);
 const recordLocal = async (page) => valueOf(await page.evaluate(() => Array.from(FS.readFile('/zuvo/score'))));
 // What IndexedDB holds for the score, read past the game's file system.
-const recordStored = async (page) => valueOf(await page.evaluate(() => new Promise((resolve) => {
+const fileStored = (page, name) => page.evaluate((name) => new Promise((resolve) => {
   const open = indexedDB.open('/zuvo');
   open.onsuccess = () => {
-    const request = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/zuvo/score');
+    const request = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/zuvo/' + name);
     request.onsuccess = () => resolve(request.result ? Array.from(request.result.contents) : null);
   };
   open.onerror = () => resolve(null);
-})));
+}), name);
+const recordStored = async (page) => valueOf(await fileStored(page, 'score'));
+const runStored = async (page, name) => holderOf(await fileStored(page, name));
 
 async function firstVisitCheck(context) {
   const before = served().length;  // the other tests' requests
@@ -216,7 +225,7 @@ async function updateCheck(page, context) {
   // files after the first tab takes the new one.
   const other = await tabOpen(context);
   const otherBefore = await pageText(other);
-  await Promise.all([page.waitForEvent('load'), page.locator('#update button').click()]);
+  await Promise.all([page.waitForEvent('load'), page.locator('#update button:not(.close)').click()]);
   await framesWait(page, 60);
   const now = await workerVersion(page);
   const otherAfter = await pageText(other);
@@ -267,13 +276,18 @@ async function tabsCheck(context) {
   await framesWait(second, 10);
   await recordWrite(first, 100, 'AAA');
   await framesWait(first, 10);
-  check('a tab never stores a worse record over a better one from another tab',
-        (await recordStored(first)) === 500 && (await recordLocal(first)) === 500,
-        `stored ${await recordStored(first)}, the worse tab now holds ${await recordLocal(first)}`);
+  check('a tab never stores a worse record, nor its run, over a better one from another tab',
+        (await recordStored(first)) === 500 && (await recordLocal(first)) === 500 &&
+        (await runStored(first, 'score.run')) === 'BBB' && (await runLocal(first, 'score.run')) === 'BBB',
+        `stored ${await recordStored(first)} with the run of ${await runStored(first, 'score.run')}, ` +
+        `the worse tab now holds ${await recordLocal(first)} with ${await runLocal(first, 'score.run')}`);
+  const beaten = await first.locator('#notices').innerText();
+  check('the worse tab says another tab holds a better record', /Another tab/.test(beaten), beaten);
   await recordWrite(first, 900, 'AAA');
   await framesWait(first, 10);
-  check('a better record is stored over the other tab\'s', (await recordStored(second)) === 900,
-        `stored ${await recordStored(second)}`);
+  check('a better record is stored over the other tab\'s, with its run',
+        (await recordStored(second)) === 900 && (await runStored(second, 'score.run')) === 'AAA',
+        `stored ${await recordStored(second)} with the run of ${await runStored(second, 'score.run')}`);
   check('persistent storage asked once a record is stored, not before',
         !asked && (await second.evaluate(() => Module.zuvo.persistAsked)), `before ${asked}`);
 
@@ -286,10 +300,13 @@ async function tabsCheck(context) {
   await second.close();
   const next = await tabOpen(context);
   const keys = await recordsStored(next);
-  check('a record written just before its tab closes is stored; the records alone stored',
+  const kept = recordNames.concat(['score.run', 'last.run']);
+  const runs = [await runLocal(next, 'score.run'), await runLocal(next, 'last.run')];
+  check('a record and runs written just before its tab closes are stored; the records and runs alone stored',
         (await recordStored(next)) === 1200 && (await recordLocal(next)) === 1200 &&
-        keys.length === recordNames.length && recordNames.every((name) => keys.includes(`/zuvo/${name}`)),
-        `stored ${await recordStored(next)}, in the page ${await recordLocal(next)}; ${keys.join(' ')}`);
+        runs[0] === 'CCC' && runs[1] === 'CCC-last' &&
+        keys.length === kept.length && kept.every((name) => keys.includes(`/zuvo/${name}`)),
+        `stored ${await recordStored(next)}, in the page ${await recordLocal(next)} with the runs of ${runs.join(', ')}; ${keys.join(' ')}`);
   await next.close();
 }
 

@@ -148,6 +148,23 @@ const recordsStored = (page) => page.evaluate(() => new Promise((resolve) => {
 }));
 
 
+// A click on the picture at (x, y) in its pixels (the picture shown at 800 x 600 CSS pixels),
+// held for a few frames.
+async function click(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + x, box.y + y);
+  await page.mouse.down();
+  await framesWait(page, 3);
+  await page.mouse.up();
+}
+
+async function keyTap(page, code) {
+  await page.keyboard.down(code);
+  await framesWait(page, 3);
+  await page.keyboard.up(code);
+  await framesWait(page, 3);
+}
+
 const recordsClick = (at) => [{ frame: 2, move: at }, { frame: 10, press: [1] }, { frame: 13, release: [1] }];
 
 // After "Records" was pressed in the page: its screen against the native one with `records`,
@@ -161,4 +178,5 @@ async function recordsScreenCheck(page, native, name, records, at = [300, 330]) 
 module.exports = {
   check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
   framesWait, pictureFind, figureFind, recordNames, recordsInPage, recordsStored, recordsScreenCheck,
+  click, keyTap,
 };

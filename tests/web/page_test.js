@@ -11,7 +11,7 @@ const path = require('path');
 const { browserLaunch } = require('./browser');
 const {
   check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
-  framesWait, figureFind, recordsInPage, recordsStored, recordNames, recordsScreenCheck,
+  framesWait, figureFind, recordsInPage, recordsStored, recordNames, recordsScreenCheck, click, keyTap,
 } = require('./page_checks');
 
 const [url, replay, dataDir, work] = process.argv.slice(2);
@@ -26,21 +26,6 @@ async function pageOpen(context) {
   await page.goto(url);
   await framesWait(page, 60);
   return page;
-}
-
-async function click(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
-  await page.mouse.move(box.x + x, box.y + y);
-  await page.mouse.down();
-  await framesWait(page, 3);
-  await page.mouse.up();
-}
-
-async function keyTap(page, code) {
-  await page.keyboard.down(code);
-  await framesWait(page, 3);
-  await page.keyboard.up(code);
-  await framesWait(page, 3);
 }
 
 (async () => {

@@ -51,6 +51,12 @@ async function figureSeek(page, wanted = () => true) {
   return found;
 }
 
+// The middle of the steering pad under the keys, upright (window CSS pixels).
+async function padY(page) {
+  const pad = await page.locator('#pad').boundingBox();
+  return pad.y + pad.height / 2;
+}
+
 async function picture(page) {
   const box = await page.locator('#canvas').boundingBox();
   return { box, at: (x, y) => ({ x: box.x + x * box.width / 800, y: box.y + y * box.height / 600 }) };
@@ -114,7 +120,7 @@ async function shot(page, name) {
 async function layoutCheck(page, name, longSide) {
   const layout = await page.evaluate(() => {
     const canvas = document.getElementById('canvas').getBoundingClientRect();
-    const keys = document.getElementById('keys').getBoundingClientRect();
+    const keys = document.getElementById('panel').getBoundingClientRect();
     const root = document.scrollingElement;
     return {
       canvas: [canvas.left, canvas.top, canvas.width, canvas.height],
@@ -143,8 +149,7 @@ async function layoutCheck(page, name, longSide) {
 
 // A finger on the picture ends the run: the pointer to the right edge, the figure after it.
 async function runToEnd(page, cdp) {
-  const { box } = await picture(page);
-  const y = box.y + box.height + 100;
+  const y = await padY(page);
   for (let k = 0; k < 3; ++k) await touches(cdp, drag(20, y, 350, 0));
   await framesWait(page, 240);
 }
@@ -189,7 +194,7 @@ async function keyInputOnly(page, cdp, text) {
   // On the menu (no button near the places tapped): a drag below the picture moves the
   // pointer by the drag times the gain; a second finger changes nothing.
   const portraitGain = gain(phone.viewport);
-  const pad = (await picture(page)).box.height + 150;
+  const pad = await padY(page);
   await pointerDragCheck(page, cdp, 'portrait: a drag on the pad moves the pointer at the stated speed',
                          [700, 80], drag(300, pad, -150, 50), [-150 * portraitGain, 50 * portraitGain]);
   const twoFingers = [[[1, 300, pad]], [[1, 300, pad], [2, 100, pad]]];
@@ -200,40 +205,59 @@ async function keyInputOnly(page, cdp, text) {
   await tap(page, 150, 230);  // Start Game
   const audio = await page.evaluate(() => Module.zuvo.audioState);
   check('sound running after the first tap', audio === 'running', audio);
-  const resumed = await page.evaluate(async () => {
-    const hidden = (value) => {
+  const background = await page.evaluate(async () => {
+    const hidden = async (value, state) => {
       Object.defineProperty(document, 'hidden', { value, configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
+      for (let i = 0; i < 50 && window.zuvoTestAudio.state !== state; ++i)
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      return window.zuvoTestAudio.state;
     };
-    await window.zuvoTestAudio.suspend();
-    hidden(true);
-    hidden(false);
-    for (let i = 0; i < 50 && window.zuvoTestAudio.state !== 'running'; ++i)
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    return window.zuvoTestAudio.state;
+    return [await hidden(true, 'suspended'), await hidden(false, 'running')];
   });
-  check('sound back when the page comes back from the background', resumed === 'running', resumed);
+  check('no sound while the page is in the background, sound back when it comes back',
+        background[0] === 'suspended' && background[1] === 'running', background.join(', then '));
   const figure = await figureSeek(page);
   check('a tap on Start Game gives play with the figure', figure !== null, figure ? figure.name : 'no figure found');
   if (figure) {
-    const { box } = await picture(page);
-    await touches(cdp, drag(100, box.y + box.height + 100, 120, 0));
+    await touches(cdp, drag(100, await padY(page), 120, 0));
     const followed = await figureSeek(page, (found) => found.x > figure.x + 40);
     check('the figure follows the pointer to the right', followed && followed.x > figure.x + 40,
           `from x ${figure.x} to ${followed ? followed.x : 'none'}`);
   }
   await runToEnd(page, cdp);
 
-  // The name through the field: W as a key, then e, a wrong x taken back, and b as input
-  // events only, Enter as a key.
+  // The game asks for the name: the field comes forward, focused, with OK; Menu and New run
+  // step aside.
+  const asking = await page.waitForFunction(() => document.documentElement.classList.contains('naming'),
+                                            null, { timeout: 10000 }).then(() => true, () => false);
+  const prompt = await page.evaluate(() => {
+    const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+    return { focused: document.activeElement.id, ok: shown('type-ok'), menu: shown('key-menu'), run: shown('key-new') };
+  });
+  check('the name asked for: the field focused, OK shown, Menu and New run aside',
+        asking && prompt.focused === 'type' && prompt.ok && !prompt.menu && !prompt.run, JSON.stringify(prompt));
+  // The name through the field: W and B as keys, both taken back by a keyboard that sends
+  // input events only (the field must hold something to delete each time), then W and e in
+  // one input event (two presses at once, neither lost), a wrong x taken back, b, and OK.
   await page.locator('#type').tap();
   await page.keyboard.press('KeyW');
-  await keyInputOnly(page, cdp, 'e');
+  await page.keyboard.press('KeyB');
+  await keyInputOnly(page, cdp, '');
+  await keyInputOnly(page, cdp, '');
+  await keyInputOnly(page, cdp, 'We');
   await keyInputOnly(page, cdp, 'x');
   await keyInputOnly(page, cdp, '');
   await keyInputOnly(page, cdp, 'b');
-  await page.keyboard.press('Enter');
   await framesWait(page, 60);
+  const typed = await page.locator('#typed').innerText();
+  const size = await page.locator('#typed').evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
+  check('the letters the game took shown large beside the field', typed === 'Web' && size >= 24, `"${typed}" at ${size} px`);
+  await buttonTap(page, '#type-ok');
+  await framesWait(page, 60);
+  const after = await page.evaluate(() => [document.documentElement.classList.contains('naming'),
+                                           getComputedStyle(document.getElementById('key-menu')).display]);
+  check('OK confirms the name; Menu and New run back', !after[0] && after[1] !== 'none', after.join(', '));
   await shot(page, 'named');
   await buttonTap(page, '#key-menu');  // M: the name is saved, the menu comes
   await framesWait(page, 30);
@@ -257,8 +281,7 @@ async function keyInputOnly(page, cdp, text) {
   for (const key of ['KeyA', 'KeyB', 'KeyC', 'Enter']) await page.keyboard.press(key);
   await framesWait(page, 40);
   const gone = await figureFind(page);
-  const { box: below } = await picture(page);
-  await touches(cdp, drag(300, below.y + below.height + 100, -200, 0));  // the new run's figure in sight
+  await touches(cdp, drag(300, await padY(page), -200, 0));  // the new run's figure in sight
   await buttonTap(page, '#key-new');
   const again = await figureSeek(page);
   check('the New run button starts a run at once', gone === null && again !== null,

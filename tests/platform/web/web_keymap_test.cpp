@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, WebLayoutTest,
     ::testing::Values(
         Layout{"US", {}}, Layout{"US_shifted", {{"KeyA", "A"}, {"KeyZ", "Z"}, {"KeyM", "M"}}},
+        // Shifted where the places' letters differ: an upper-case letter goes by what it is.
+        Layout{"German_shifted",
+               {{"KeyY", "Z"}, {"KeyZ", "Y"}, {"KeyA", "A"}, {"Semicolon", "Ö"}, {"Minus", "?"}}},
         Layout{"German",
                {{"KeyY", "z"},
                 {"KeyZ", "y"},
