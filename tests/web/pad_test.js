@@ -72,16 +72,21 @@ async function speaker(page) {
   await page.goto(url);
   await framesWait(page, 60);
 
-  // The mouse places the pointer left of "Start Game"; the stick pushes it right.
+  // The mouse places the pointer at the left end of "Start Game"; the stick pushes it right
+  // (the steering goes by the clock, so the test looks where the pointer is as it goes).
   const box = await page.locator('#canvas').boundingBox();
-  await page.mouse.move(box.x + 40, box.y + 230);
+  await page.mouse.move(box.x + 30, box.y + 230);
   await framesWait(page, 5);
   const before = await dotFind(page);
-  await padSet(page, [], [0.8, 0]);
-  await framesWait(page, 15);
+  let after = before;
+  await padSet(page, [], [0.6, 0]);
+  for (let i = 0; i < 40 && after && after.x < 100; ++i) {
+    await framesWait(page, 1);
+    after = await dotFind(page);
+  }
   await padSet(page, []);
   await framesWait(page, 3);
-  const after = await dotFind(page);
+  after = await dotFind(page);
   check('the stick moves the pointer right', before && after && after.x > before.x + 20 &&
         Math.abs(after.y - before.y) <= 1, `${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
 
