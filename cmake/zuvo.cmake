@@ -21,18 +21,14 @@ function(zuvo_folder_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# zuvo_build_tool(FIRST [TARGET...]): the libraries and programs of a tool that the build
-# runs on the build machine (the data generator, the glyph baker), which hold up the game's
-# compile: built for a short compile rather than fast code (they run once, for about a
-# second), the standard headers parsed once, in FIRST, for all of them.
-function(zuvo_build_tool first)
-  set(headers <algorithm> <cmath> <cstdint> <string> <vector>)
-  target_precompile_headers(${first} PRIVATE ${headers})
-  foreach(target ${first} ${ARGN})
+# zuvo_build_tool(TARGET...): the libraries and programs of a tool that the build runs on
+# the build machine (the data generator, the glyph baker), which hold up the game's compile:
+# built for a short compile rather than fast code (they run once, for about a second), their
+# files compiled a few together so that the standard headers are parsed once for them.
+function(zuvo_build_tool)
+  foreach(target ${ARGN})
     target_compile_options(${target} PRIVATE -O1)
-    if(NOT target STREQUAL first)
-      target_precompile_headers(${target} REUSE_FROM ${first})
-    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
   endforeach()
 endfunction()
 

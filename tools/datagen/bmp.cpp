@@ -4,21 +4,13 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/datagen/file.h"
+
 namespace datagen {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, unsigned v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-
-void put32(Bytes& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
 
 void pad_row(Bytes& out, std::size_t row_start) {
   while ((out.size() - row_start) % 4) out.push_back(0);

@@ -38,16 +38,6 @@ int png_side(const Bytes& png) {
   return width == height && width >= 1 && width <= 256 ? static_cast<int>(width) : 0;
 }
 
-void put16(Bytes& out, unsigned value) {
-  out.push_back(static_cast<unsigned char>(value));
-  out.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void put32(Bytes& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
-}
-
 }  // namespace
 
 bool write_ico(const std::vector<std::string>& pngs, const std::string& path) {
