@@ -37,7 +37,7 @@ for stage in "${stages[@]}"; do
     native) groups+=(test board) ;;
     asan|fuzz) groups+=(test) ;;
     board) groups+=(test board browser) ;;
-    web) groups+=(test web browser) ;;
+    web) groups+=(test web browser board) ;;
     package) groups+=(test package) ;;
     windows) groups+=(test windows) ;;
     *) echo "test.sh: no stage '$stage' (stages: ${all_stages[*]})" >&2; exit 2 ;;

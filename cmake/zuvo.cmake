@@ -21,15 +21,25 @@ function(zuvo_folder_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# zuvo_compile_together(TARGET...): the native build compiles these libraries' files a few
+# to a unit, so that the standard and system headers are parsed once for each few: the
+# player's first build halves. (The cross builds keep one file a unit: the backends there
+# are not written for it.) A file with options of its own is compiled alone anyway.
+function(zuvo_compile_together)
+  if(NOT CMAKE_CROSSCOMPILING)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
 # zuvo_build_tool(TARGET...): the libraries and programs of a tool that the build runs on
 # the build machine (the data generator, the glyph baker), which hold up the game's compile:
 # built for a short compile rather than fast code (they run once, for about a second), their
-# files compiled a few together so that the standard headers are parsed once for them.
+# files compiled together.
 function(zuvo_build_tool)
   foreach(target ${ARGN})
     target_compile_options(${target} PRIVATE -O1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
   endforeach()
+  zuvo_compile_together(${ARGN})
 endfunction()
 
 # zuvo_test(NAME LIBRARIES lib... [NEEDS target...] [DEFINITIONS def...]): the GoogleTest

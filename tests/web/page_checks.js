@@ -1,6 +1,7 @@
 // What the page's tests share: checks and their tally, native frames from zuvo-replay to
 // compare the canvas with, the game's frame count, the figure and the pointer found in the
-// canvas, the records in the page and in IndexedDB, console errors.
+// canvas, the records in the page and in IndexedDB, console errors, the frames' sums, the run
+// tools' menu and the notices.
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -23,8 +24,9 @@ function checksEnd() {
   process.exit(failed ? 1 : 0);
 }
 
-function consoleWatch(page) {
-  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+// Console errors are failures, but for those `provoked(message)` says the test asked for.
+function consoleWatch(page, provoked = () => false) {
+  page.on('console', (m) => { if (m.type() === 'error' && !provoked(m)) consoleErrors.push(m.text()); });
   page.on('pageerror', (e) => consoleErrors.push(e.message));
 }
 
@@ -175,8 +177,43 @@ async function recordsScreenCheck(page, native, name, records, at = [300, 330]) 
   pictureCheck(`${name}: the records screen as the native one`, await canvasPixels(page), reference);
 }
 
+// Every picture the page shows, summed as zuvo-replay --sums sums a frame (FNV-1a over the
+// pixels' colours in four lanes), in 32-bit halves.
+function frameSumsKeep() {
+  const prime = 435;  // 2^40 + 435
+  const step = (sum, high, low) => {
+    const h = (sum[0] ^ high) >>> 0, l = (sum[1] ^ low) >>> 0;
+    const low435 = l * prime;
+    return [(h * prime + Math.floor(low435 / 4294967296) + ((l << 8) >>> 0)) >>> 0, low435 >>> 0];
+  };
+  window.zuvoTestSums = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
+    const d = image.data, lanes = [0, 1, 2, 3].map((k) => [0xCBF29CE4, 0x84222325 + k]);
+    for (let i = 0, p = 0; p < d.length; ++i, p += 4) {
+      const lane = lanes[i & 3];
+      [lane[0], lane[1]] = step(lane, 0, (d[p] << 16) | (d[p + 1] << 8) | d[p + 2]);
+    }
+    let sum = [0xCBF29CE4, 0x84222325];
+    for (const lane of lanes) sum = step(sum, lane[0], lane[1]);
+    window.zuvoTestSums.push(sum.map((v) => v.toString(16).padStart(8, '0')).join(''));
+    return put.call(this, image, ...rest);
+  };
+}
+
+// A choice in the run tools' menu, the mouse taken back from the game first (as Escape does).
+async function toolPick(page, id) {
+  await page.evaluate(() => document.exitPointerLock());
+  await page.locator('#tools-open').click();
+  await page.locator('#' + id).click();
+}
+
+// The notices' words; every notice closed.
+const noticesText = (page) => page.locator('#notices').innerText();
+const noticesClose = (page) => page.evaluate(() => document.querySelectorAll('#notices button.close').forEach((b) => b.click()));
+
 module.exports = {
   check, checksEnd, consoleWatch, nativeFrames, stillPixels, pictureCheck, canvasPixels, frames,
   framesWait, pictureFind, figureFind, recordNames, recordsInPage, recordsStored, recordsScreenCheck,
-  click, keyTap,
+  click, keyTap, frameSumsKeep, toolPick, noticesText, noticesClose,
 };
