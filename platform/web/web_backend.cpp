@@ -77,6 +77,8 @@ void WebBackend::present(const std::uint32_t* pixels, int width, int height) {
   zuvo_web_records_flush();
   settings_store();
   presses_step();
+  pads_read();
+  sound_show();
   pace();
 }
 

@@ -2,8 +2,9 @@
 // emulated 60 Hz vertical blank by yielding to the browser (Asyncify) until its animation
 // frames reach the blank, keys (as DirectInput scan codes), mouse (pointer lock, or the
 // pointer's place mapped into the picture), touch (relative steering and taps), presses the
-// page asks for (its keyboard field and buttons), focus, and Web Audio pulling from the
-// attached source. The page's JavaScript half: web_canvas.js, web_audio.js, web_records.js.
+// page asks for (its keyboard field and buttons), gamepads, focus, the sound keys and the
+// page's speaker button, and Web Audio pulling from the attached source. The page's
+// JavaScript half: web_canvas.js, web_audio.js, web_records.js.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/desktop/event_queue.h"
+#include "platform/dinput/pad_steering.h"
 #include "platform/kernel/settings.h"
 
 class WebBackend final : public Backend {
@@ -77,6 +79,8 @@ class WebBackend final : public Backend {
   void press_queue(EventKind down, int code);
   void presses_step();      // once per presented frame
   void focus(bool gained);  // tells the game when the focus changed
+  void pads_read();         // once per presented frame (web_pads.cpp)
+  void sound_show();        // the page's speaker button, when the sound changed
 
   // A press from a tap or the page: down, then up, each for a few presented frames, as the
   // game looks at its keys and buttons once a frame and counts one press per change.
@@ -108,6 +112,9 @@ class WebBackend final : public Backend {
   bool focused_ = true;  // as the game was told last
   bool window_focused_ = true;
   bool page_visible_ = true;
+  std::vector<PadReading> pads_;
+  PadSteering steering_;
+  int sound_shown_ = -2;  // the volume the page shows, -1 muted, -2 nothing yet
   AudioSource* audio_source_ = nullptr;
   std::vector<std::int16_t> audio_;
 };

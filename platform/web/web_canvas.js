@@ -4,7 +4,8 @@
 // Module.zuvo (frames shown, first frame time, audio state, whether the records are kept)
 // and is told by Module.onZuvoFirstFrame, Module.onZuvoRecordsLost, by
 // Module.onZuvoTextInput when the game waits for a name, by Module.onZuvoWatching what a
-// watched run holds, and by Module.onZuvoEnd how the game ended.
+// watched run holds, by Module.onZuvoSound the sound's mute and volume, and by
+// Module.onZuvoEnd how the game ended.
 mergeInto(LibraryManager.library, {
   $zuvoWeb: {
     imageData: null,   // the canvas picture over the wasm memory, remade when that moves
@@ -105,6 +106,10 @@ mergeInto(LibraryManager.library, {
     if (Module['onZuvoWatching']) Module['onZuvoWatching'](score, floor, round);
   },
 
+  zuvo_web_sound_show: function(muted, volume, steps) {
+    if (Module['onZuvoSound']) Module['onZuvoSound'](!!muted, volume, steps);
+  },
+
   zuvo_web_tell: function(text) {
     var line = UTF8ToString(text);
     if (Module['onZuvoTell']) Module['onZuvoTell'](line);
@@ -118,9 +123,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page's own keys (its keyboard field and buttons), code and key as a KeyboardEvent
-  // names them. Called straight, not by ccall, which takes the game's Asyncify sleep for
-  // its own call's.
+  // names them, and its speaker button (Module.zuvoMuteToggle). Called straight, not by
+  // ccall, which takes the game's Asyncify sleep for its own call's.
   zuvo_web_page_keys: function() {
+    Module['zuvoMuteToggle'] = function() { _zuvo_web_mute_toggle(); };
     Module['zuvoKeyPress'] = function(code, key) {
       var top = stackSave();
       _zuvo_web_key_press(allocateUTF8OnStack(code), allocateUTF8OnStack(key));

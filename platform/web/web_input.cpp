@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/desktop/key_strokes.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_keymap.h"
 #include "platform/web/web_library.h"
@@ -143,6 +144,7 @@ void WebBackend::input_listen() {
 void WebBackend::key(bool down, const char* code, const char* key, bool repeat) {
   const int place = web_key_scan_code(code);
   if (place == 0) return;
+  if (down && !repeat && key_volume_change(place)) return;
   if (!down) {
     const int sent = key_sent_[place];
     key_sent_[place] = 0;

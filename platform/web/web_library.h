@@ -41,6 +41,9 @@ void zuvo_web_records_flush();
 int zuvo_web_settings_read(char* text, int size);
 // Keeps `text` as the player's settings in the page's local storage, where it can.
 void zuvo_web_settings_write(const char* text);
+// Tells the page whether the sound is muted (1) and its volume, from 0 to `steps`
+// (Module.onZuvoSound).
+void zuvo_web_sound_show(int muted, int volume, int steps);
 // Tells the page the game has ended with `code`, once the stored files are written, with
 // `report` to show (the reason a run could not be watched), or null.
 void zuvo_web_ended(int code, const char* report);

@@ -2,10 +2,11 @@
 # The web stage: builds the web version (scripts/web_build.sh) beside the native build, then
 # plays its page in headless Chromium (its controls on every screen size
 # tests/web/layout_test.js, tests/web/page_test.js, its runs tests/web/runs_test.js, as an
-# installed and offline game tests/web/offline_test.js, and on an emulated phone
-# tests/web/phone_test.js) against a
-# local server on 127.0.0.1 serving a copy of the page (the offline test rebuilds it as a
-# new version), and with a board that serves the same copy (tests/web/board_test.js), and checks the WebAssembly replay tool against the native one
+# installed and offline game tests/web/offline_test.js, on an emulated phone
+# tests/web/phone_test.js, and with a gamepad and the speaker button tests/web/pad_test.js)
+# against a local server on 127.0.0.1 serving a copy of the page (the offline test rebuilds
+# it as a new version), and with a board that serves the same copy (tests/web/board_test.js),
+# and checks the WebAssembly replay tool against the native one
 # (tests/web/replay_check.sh). Installs npm when missing and playwright-core
 # (scripts/node_setup.sh).
 #
@@ -46,6 +47,7 @@ node "$tests/board_test.js" "$board_url" "http://127.0.0.1:$port/" "$native/zuvo
 process_end "$board"
 node "$tests/offline_test.js" "http://127.0.0.1:$port/" "$work/site" "$work/server.log" "$zuvo_root/web" "$work"
 node "$tests/phone_test.js" "http://127.0.0.1:$port/" "$native/zuvo-replay" "$native/data" "$work"
+node "$tests/pad_test.js" "http://127.0.0.1:$port/" "$work"
 
 # The same game bit for bit: zuvo-replay natively and as WebAssembly under node.
 "$tests/replay_check.sh" --native "$native"
