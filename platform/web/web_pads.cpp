@@ -59,7 +59,7 @@ void WebBackend::pads_read() {
     }
   }
   steering_.pads_read(pads_, tick_count());
-  for (Event event; steering_.event_take(event);) events_.push_back(event);
+  for (Event event; steering_.event_take(event);) events_.push(event);
 }
 
 // The page shows the master volume as it is, whatever changed it (a sound key, a pad, the
