@@ -6,13 +6,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <mutex>
-#include <unordered_map>
+#include <optional>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "answer_cache.h"
 #include "board_answers.h"
 #include "board_names.h"
 #include "board_page.h"
@@ -53,45 +52,6 @@ void answer_send(httplib::Response& response, const Answer& answer) {
   response.set_content(answer.body, json_type);
 }
 
-// Answers that depend only on the stored runs, kept until the next write (and, when other
-// servers write too, for at most `lifetime`).
-class AnswerCache {
- public:
-  explicit AnswerCache(std::chrono::seconds lifetime) : lifetime_(lifetime) {}
-  std::optional<Answer> find(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto found = answers_.find(key);
-    if (found == answers_.end()) return std::nullopt;
-    if (std::chrono::steady_clock::now() - found->second.made > lifetime_) return std::nullopt;
-    return found->second.answer;
-  }
-  void keep(const std::string& key, const Answer& answer, std::uint64_t generation) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) return;  // a write came in while it was made
-    if (answers_.size() >= cache_kept) answers_.clear();
-    answers_[key] = Kept{answer, std::chrono::steady_clock::now()};
-  }
-  std::uint64_t generation() {
-    std::lock_guard lock(mutex_);
-    return generation_;
-  }
-  void forget() {
-    std::lock_guard lock(mutex_);
-    answers_.clear();
-    ++generation_;
-  }
-
- private:
-  struct Kept {
-    Answer answer;
-    std::chrono::steady_clock::time_point made;
-  };
-  std::chrono::steady_clock::duration lifetime_;
-  std::unordered_map<std::string, Kept> answers_;
-  std::uint64_t generation_ = 0;
-  std::mutex mutex_;
-};
-
 }  // namespace
 
 struct BoardServer::Impl {
@@ -113,15 +73,16 @@ struct BoardServer::Impl {
         pool(pool_given),
         queue(queue_given),
         flood(options_given.flood_per_minute),
-        cache(queue_given ? std::chrono::seconds(options_given.cache_seconds)
-                          : std::chrono::hours(24 * 365)) {}
+        cache(queue_given ? std::chrono::steady_clock::duration(
+                                std::chrono::seconds(options_given.cache_seconds))
+                          : std::chrono::hours(24 * 365),
+              cache_kept) {}
 
   Answer submit(const httplib::Request& request);
   Answer submit_verified(const Verdict& verdict, BoardEntry entry, const std::string& hash,
                          const std::string& body);
   Answer board(const httplib::Request& request);
   Answer entry(const std::string& id_text);
-  Answer cached(const std::string& key, const std::function<Answer()>& make);
   void routes();
 };
 
@@ -211,14 +172,6 @@ Answer BoardServer::Impl::entry(const std::string& id_text) {
   return Answer{200, answer_entry(*found)};
 }
 
-Answer BoardServer::Impl::cached(const std::string& key, const std::function<Answer()>& make) {
-  if (auto answer = cache.find(key)) return *answer;
-  const std::uint64_t generation = cache.generation();
-  Answer answer = make();
-  if (answer.status == 200) cache.keep(key, answer, generation);
-  return answer;
-}
-
 void BoardServer::Impl::routes() {
   http.set_default_headers(
       {{"X-Content-Type-Options", "nosniff"}, {"Access-Control-Allow-Origin", "*"}});
@@ -235,7 +188,7 @@ void BoardServer::Impl::routes() {
     const std::string key = "board?" + request.get_param_value("by") + "&" +
                             request.get_param_value("limit") + "&" +
                             request.get_param_value("after");
-    answer_send(response, cached(key, [&] { return board(request); }));
+    answer_send(response, cache.answer(key, [&] { return board(request); }));
   });
   http.Get(R"(/api/runs/([^/]+)\.run)", [this](const httplib::Request& request,
                                                httplib::Response& response) {
@@ -252,7 +205,7 @@ void BoardServer::Impl::routes() {
   http.Get(R"(/api/runs/([^/.]+))",
            [this](const httplib::Request& request, httplib::Response& response) {
              const std::string id = request.matches[1];
-             answer_send(response, cached("entry/" + id, [&] { return entry(id); }));
+             answer_send(response, cache.answer("entry/" + id, [&] { return entry(id); }));
            });
   const std::string config = nlohmann::json{{"play", options.play_url}}.dump();
   http.Get("/api/config", [config](const httplib::Request&, httplib::Response& response) {
